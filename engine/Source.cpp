@@ -1,0 +1,96 @@
+#include "engine/Source.h"
+
+#include "engine/ByteSource.h"
+
+namespace engine {
+
+struct SourceOpener {
+    static OpenResult Open(ByteSource& bytes, const std::string& path, const FileIdentity& identity) {
+        OpenResult result;
+        SourceWindow window(bytes);
+        FrameReader reader(window);
+        const std::optional<Frame> first = reader.FindUnitStart(0, kFirstFrameSearch);
+        if (!first) {
+            result.error = reader.failed() ? OpenError::CannotRead : FirstSyncwordError(reader);
+            return result;
+        }
+        std::optional<ChainIndex> index = ChainIndex::Build(reader, *first);
+        if (!index) {
+            result.error = OpenError::CannotRead;
+            return result;
+        }
+        auto source = std::make_shared<Source>();
+        source->path_ = path;
+        source->identity_ = identity;
+        source->identity_.size = bytes.Size();
+        source->stream_ = DescribeStream(reader, *first);
+        source->index_ = std::make_shared<const ChainIndex>(std::move(*index));
+        result.source = std::move(source);
+        return result;
+    }
+
+private:
+    // No real frame: say why in the terms of the first syncword, if any.
+    static OpenError FirstSyncwordError(FrameReader& reader) {
+        SourceWindow& window = reader.window();
+        std::size_t available = 0;
+        const std::uint8_t* bytes = window.Bytes(0, 4096, &available);
+        for (std::size_t i = 0; bytes != nullptr && i + 1 < available; ++i) {
+            if (bytes[i] != kSyncByte0 || bytes[i + 1] != kSyncByte1) continue;
+            const HeaderResult header = DecodeHeader(bytes + i, available - i);
+            return header.error == HeaderError::ReservedSampleRate ? OpenError::ReservedSampleRate
+                                                                   : OpenError::NoFrames;
+        }
+        return OpenError::NoFrames;
+    }
+
+    // The stream as its first unit has it: the independent frame and the
+    // frames that follow it up to the next unit.
+    static StreamParameters DescribeStream(FrameReader& reader, const Frame& first) {
+        StreamParameters stream;
+        const FrameHeader& h = first.header;
+        stream.syntax = h.syntax;
+        stream.sampleRate = h.sampleRate;
+        stream.samplesPerUnit = h.samples;
+        int fullBand = h.FullBandChannels();
+        bool lfe = h.lfe;
+        std::int64_t unitBytes = h.frameBytes;
+        ChainWalker walker(reader, first.End());
+        for (int i = 0; i < 16; ++i) {
+            const std::optional<ChainElement> element = walker.Next();
+            if (!element || element->kind != ChainElement::Kind::Frame || element->header.StartsUnit()) break;
+            if (element->header.streamType == StreamType::Dependent) {
+                stream.dependentSubstreams = true;
+                fullBand += element->header.FullBandChannels();
+                lfe = lfe || element->header.lfe;
+            }
+            unitBytes += element->length;
+        }
+        stream.channels = fullBand + (lfe ? 1 : 0);
+        stream.layout = LayoutName(h.acmod, fullBand, lfe);
+        stream.bitRate = h.syntax == Syntax::Ac3
+                             ? h.bitRate
+                             : static_cast<int>(unitBytes * 8 * h.sampleRate / h.samples);
+        return stream;
+    }
+};
+
+OpenResult OpenSource(const std::string& path) {
+    FileSource file(path);
+    OpenResult result;
+    switch (file.status()) {
+    case FileSource::Status::CannotOpen:
+        result.error = OpenError::CannotOpen;
+        result.systemError = file.error();
+        return result;
+    case FileSource::Status::NotRegularFile: result.error = OpenError::NotRegularFile; return result;
+    case FileSource::Status::Ok: break;
+    }
+    return SourceOpener::Open(file, path, file.identity());
+}
+
+OpenResult OpenSourceFrom(ByteSource& bytes, const std::string& path) {
+    return SourceOpener::Open(bytes, path, FileIdentity{});
+}
+
+}  // namespace engine
