@@ -1,7 +1,7 @@
-// The settings as an INI-style file: one [section] per section, key=value
-// lines, at <config home>/<company>/<application>.ini. The whole file is
-// read for every value and rewritten (through a temporary file) for every
-// write, so two running copies never see stale values.
+// The settings as an INI-style file kept with GLib's GKeyFile: one [section]
+// per section, key=value lines, at <config home>/<company>/<application>.ini.
+// The whole file is read for every value and rewritten atomically for every
+// write, so two running copies never see stale values or lose each other's.
 #pragma once
 #include <string>
 
@@ -18,8 +18,12 @@ public:
     static std::string DefaultConfigHome();
 
     void SetRegistryKey(const std::string& company) override;
+    // A missing or unreadable file gives the defaults.
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) override;
+    // Fails, leaving the file as it was, when the value cannot be kept on one
+    // line, the names are not ones a key file can hold, or the file exists
+    // but cannot be read (its other values would be lost).
     bool WriteProfileString(const std::string& section, const std::string& key,
                             const std::string& value) override;
     std::uint32_t GetProfileInt(const std::string& section, const std::string& key,
