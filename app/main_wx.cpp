@@ -1,4 +1,4 @@
 // Quorvane: the program on the wxWidgets desktop.
-#include "platform/wx/WxApp.h"
+#include "app/WxApp.h"
 
 wxIMPLEMENT_APP(platform::wx::WxApp);

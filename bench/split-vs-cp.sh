@@ -61,7 +61,7 @@ run_cp() {
 }
 run_split() {
     rm -rf "$work/parts" && mkdir "$work/parts" && sync
-    read -r split_s split_kib < <(measure "$bench" "$source" "$total_seconds" "$work/parts/" 3)
+    read -r split_s split_kib < <(measure "$bench" "$source" "$work/parts/" 3)
     grep -q '"Splitting is done!"' "$work/out" || { cat "$work/out"; exit 1; }
     job_s=$(sed -n 's/.*split_seconds=\([0-9.]*\).*/\1/p' "$work/out")
     cat "$work"/parts/source_*.ac3 | cmp - "$source"

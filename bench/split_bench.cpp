@@ -1,10 +1,10 @@
-// split_bench SOURCE TOTAL_SECONDS FOLDER PARTS
+// split_bench SOURCE FOLDER PARTS
 //
 // Runs the "By size" split of the real main dialog on the scripted desktop
 // and prints how long the job took and the process's peak resident memory.
-// The source is probed as the open command probes it; its total time is
-// given, so no media framework is loaded and the memory figure is the
-// split's own (plus the process's baseline).
+// The source is opened as "Open AC3" opens it, but no media framework is
+// loaded, so the memory figure is the split's own (plus the process's
+// baseline).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +27,6 @@ public:
     platform::HRESULT Initialize() override { return platform::S_OK; }
     void Uninitialize() override {}
     platform::HRESULT CreateGraph(std::unique_ptr<platform::IGraphBuilder>*) override { return platform::E_FAIL; }
-    platform::HRESULT CreateMeasuringGraph(std::unique_ptr<platform::IGraphBuilder>*) override {
-        return platform::E_FAIL;
-    }
 };
 
 long PeakResidentKiB() {
@@ -43,12 +40,11 @@ long PeakResidentKiB() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: split_bench SOURCE TOTAL_SECONDS FOLDER PARTS\n";
+    if (argc != 4) {
+        std::cerr << "usage: split_bench SOURCE FOLDER PARTS\n";
         return 2;
     }
     const std::string source = argv[1];
-    const int totalSeconds = std::atoi(argv[2]);
 
     platform::scripted::EventLoop loop;
     platform::XdgSystemInfo system("Quorvane");
@@ -61,14 +57,9 @@ int main(int argc, char** argv) {
     double seconds = -1;
     ui.SetScenario([&] {
         auto& dialog = *static_cast<CMainDialog*>(ui.Handler());
-        dialog.m_szSourcePath = source;
-        if (!dialog.ProbeSource(&dialog.m_nFirstSyncOffset)) return;
-        dialog.m_nTotalSeconds = totalSeconds;
-        dialog.m_llTotalTime = static_cast<std::int64_t>(totalSeconds) * 10'000'000;
-        dialog.m_strFileInfo = "bench";
-        ui.SetControlText(res::IDC_FILE_INFO, dialog.m_strFileInfo);
-        ui.SetControlText(res::IDC_PART_COUNT, argv[4]);
-        ui.SetControlText(res::IDC_OUTPUT_DIR, argv[3]);
+        if (!dialog.OpenSourcePath(source)) return;
+        ui.SetControlText(res::IDC_PART_COUNT, argv[3]);
+        ui.SetControlText(res::IDC_OUTPUT_DIR, argv[2]);
         const auto start = std::chrono::steady_clock::now();
         ui.Click(res::IDC_START_SPLIT_BY_SIZE);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/PathNames.h"
+
 namespace engine {
-
-std::size_t FileNameStart(const std::string& path) {
-    const auto separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? 0 : separator + 1;
-}
-
-std::string FileNameOf(const std::string& path) { return path.substr(FileNameStart(path)); }
-
-std::string WithoutExtension(const std::string& path) {
-    const auto dot = path.rfind('.');
-    if (dot == std::string::npos || dot < FileNameStart(path)) return path;
-    return path.substr(0, dot);
-}
 
 std::string OutputExtension(Syntax syntax, const std::string& sourcePath) {
     if (syntax == Syntax::Ac3) return ".ac3";
-    const std::string name = FileNameOf(sourcePath);
+    const std::string name = ExtractFileName(sourcePath);
     const auto dot = name.rfind('.');
     if (dot != std::string::npos) {
         std::string extension = name.substr(dot);
@@ -39,12 +28,11 @@ std::string PartFileName(const std::string& sourcePath, long long part, long lon
     std::string number = std::to_string(part);
     const auto digits = static_cast<std::size_t>(PartNumberDigits(count));
     if (number.size() < digits) number.insert(0, digits - number.size(), '0');
-    return FileNameOf(WithoutExtension(sourcePath)) + "_" + number + extension;
+    return ExtractFileName(WithoutExtension(sourcePath)) + "_" + number + extension;
 }
 
-std::string PathInFolder(const std::string& folder, const std::string& name) {
-    if (folder.empty() || folder.back() == '/') return folder + name;
-    return folder + "/" + name;
+std::string WithExtension(const std::string& path, const std::string& extension) {
+    return WithoutExtension(path) + extension;
 }
 
 }  // namespace engine

@@ -121,10 +121,6 @@ public:
     virtual void Uninitialize() = 0;
     // A new, empty graph.
     virtual HRESULT CreateGraph(std::unique_ptr<IGraphBuilder>* graph) = 0;
-    // A graph built only to be measured: RenderFile and the stop position
-    // are all it needs to answer. It may be a lighter graph than the one
-    // for playing.
-    virtual HRESULT CreateMeasuringGraph(std::unique_ptr<IGraphBuilder>* graph) = 0;
 };
 
 }  // namespace platform

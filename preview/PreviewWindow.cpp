@@ -4,8 +4,8 @@
 
 #include "platform/DialogHandler.h"
 #include "preview/PreviewPlayer.h"
+#include "engine/PathNames.h"
 #include "res/ResourceIds.h"
-#include "ui/MainDialog.h"
 
 using namespace platform;
 
@@ -133,8 +133,7 @@ void CPreviewPlayer::RefreshTitle() {
     if (!m_hWnd) return;
     std::string title = "PREVIEW";
     if (!szFileName.empty()) {
-        std::string base;
-        ExtractFileName(szFileName, base);
+        const std::string base = engine::ExtractFileName(szFileName);
         title = base + " " + "" + " " + (nState == Paused ? "(Paused)" : "");
     }
     m_hWnd->SetTitle(title);

@@ -5,9 +5,9 @@
 #pragma once
 #include <functional>
 
-#include "ui/DialogControl.h"
+#include "platform/DialogControl.h"
 
-class CSeekSlider : public ui::DialogControl {
+class CSeekSlider : public platform::DialogControl {
 public:
     // `dragging` is the application's flag; `releasedCapture` is what the
     // dialog does when the slider lets the mouse go.

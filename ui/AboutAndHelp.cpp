@@ -2,6 +2,8 @@
 // its update question.
 #include <cstdint>
 
+#include "engine/PathNames.h"
+#include "platform/FileApi.h"
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 #include "ui/WebAddresses.h"
@@ -18,15 +20,11 @@ void CMainDialog::OnPaint(bool minimized) {
     if (!minimized) RefreshPosition();
 }
 
-int CMainDialog::OnQueryDragIcon() { return m_hIcon; }
-
-void CMainDialog::OnHelp() {}
-
 void CMainDialog::OnHomepage() { Ui().LaunchBrowser(kMakerWebSiteUrl); }
 
 void CMainDialog::OnHelpButton() {
     // The help book beside the executable, else the installed one.
-    std::string folder = GetDirectoryPart(services_.system.ExecutableFolder()) + "help/";
+    std::string folder = engine::GetDirectoryPart(services_.system.ExecutableFolder()) + "help/";
     if (!platform::FileExists(folder + "Quorvane.hhp") && !services_.system.InstalledDataFolder().empty())
         folder = services_.system.InstalledDataFolder() + "help/";
     Ui().LaunchHelp(folder + "Quorvane.hhp", "Introduction.htm");

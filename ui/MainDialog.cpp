@@ -7,7 +7,7 @@
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "ui/DefaultLocations.h"
-#include "ui/IntegerField.h"
+#include "platform/IntegerField.h"
 
 using namespace res;
 
@@ -38,7 +38,6 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_HOMEPAGE, &CMainDialog::OnHomepage},
     {IDC_HELP, &CMainDialog::OnHelpButton},
     {IDC_CLOSE_PREVIEW, &CMainDialog::OnClosePreview},
-    {ID_HELP, &CMainDialog::OnHelp},
 };
 
 }  // namespace
@@ -68,7 +67,7 @@ bool CMainDialog::ExchangeInt(bool save, int id, int& value) {
         Ui().SetControlText(id, std::to_string(value));
         return true;
     }
-    auto parsed = ui::ParseIntegerField(Ui().GetControlText(id));
+    auto parsed = platform::ParseIntegerField(Ui().GetControlText(id));
     if (!parsed) {
         AfxMessageBox("Please enter an integer.");
         Ui().FocusControl(id);
@@ -78,11 +77,7 @@ bool CMainDialog::ExchangeInt(bool save, int id, int& value) {
     return true;
 }
 
-bool CMainDialog::UpdateData(bool save) {
-    if (save)
-        m_strFileInfo = Ui().GetControlText(IDC_FILE_INFO);
-    else
-        Ui().SetControlText(IDC_FILE_INFO, m_strFileInfo);
+bool CMainDialog::ExchangeTimeFields(bool save) {
     const struct {
         int id;
         int* value;
@@ -93,11 +88,22 @@ bool CMainDialog::UpdateData(bool save) {
     };
     for (const auto& field : timeFields)
         if (!ExchangeInt(save, field.id, *field.value)) return false;
+    return true;
+}
+
+bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_nPartCount); }
+
+bool CMainDialog::UpdateData(bool save) {
+    if (save)
+        m_strFileInfo = Ui().GetControlText(IDC_FILE_INFO);
+    else
+        Ui().SetControlText(IDC_FILE_INFO, m_strFileInfo);
+    if (!ExchangeTimeFields(save)) return false;
     if (save)
         m_strOutputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
     else
         Ui().SetControlText(IDC_OUTPUT_FILE, m_strOutputFile);
-    return ExchangeInt(save, IDC_PART_COUNT, m_nPartCount);
+    return ExchangePartCount(save);
 }
 
 bool CMainDialog::OnInitDialog() {
@@ -143,7 +149,6 @@ bool CMainDialog::OnInitDialog() {
 
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
-    m_szSourcePath.clear();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
     return true;
 }
@@ -191,7 +196,8 @@ void CMainDialog::OnOK() {
 
 void CMainDialog::OnCancel() { Ui().EndDialog(platform::IDCANCEL); }
 
-void CMainDialog::OnHelpKey() { OnCommand(ID_HELP); }
+// F1 does nothing: help is the "Help" button.
+void CMainDialog::OnHelpKey() {}
 
 void CMainDialog::WindowProc(unsigned message, int param) {
     if (message == platform::WM_POSITIONNOTIFY) RefreshPosition();

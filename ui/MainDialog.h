@@ -1,17 +1,18 @@
 // The main dialog: the whole user interface and all of the program's state.
-// Its handlers are spread over the folders of the subsystems they belong to:
-// ac3/ (opening a source), split/ (the split jobs and the output pickers),
-// ui/ (start-up, modes, settings, about, help and closing) and preview/
-// (the preview controls).
+// The stream itself is the engine's: the dialog holds the one open source
+// as an immutable value and turns the engine's plans and results into the
+// program's messages.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/JobPlanner.h"
+#include "engine/Source.h"
+#include "platform/DialogControl.h"
 #include "platform/DialogHandler.h"
-#include "platform/FileApi.h"
 #include "platform/Services.h"
 #include "preview/SeekSlider.h"
-#include "ui/DialogControl.h"
 
 class CMainDialog : public platform::DialogHandler {
 public:
@@ -44,12 +45,12 @@ public:
     void WindowProc(unsigned message, int param) override;
 
     // --- Members, in declaration order ---
-    ui::DialogControl m_spinSplitTime;   // 1028
-    ui::DialogControl m_editSplitTime;   // 1027
-    ui::DialogControl m_editOutputDir;   // 1021
-    ui::DialogControl m_spinPartCount;   // 1025
-    ui::DialogControl m_staticPartSize;  // 1020
-    ui::DialogControl m_staticPosition;  // 1015
+    platform::DialogControl m_spinSplitTime;   // 1028
+    platform::DialogControl m_editSplitTime;   // 1027
+    platform::DialogControl m_editOutputDir;   // 1021
+    platform::DialogControl m_spinPartCount;   // 1025
+    platform::DialogControl m_staticPartSize;  // 1020
+    platform::DialogControl m_staticPosition;  // 1015
     CSeekSlider m_sliderSeek;            // 1012
     std::string m_strFileInfo;           // 1001; empty means no source is open
     int m_nStartHour = 0;                // 1003
@@ -61,16 +62,13 @@ public:
     std::string m_strOutputFile;         // 1010
     int m_nPartCount = 2;                // 1018
     int m_hIcon = 0;                     // the program icon's resource id
-    std::string m_szSourcePath;          // the open source; empty when none
-    int m_nTotalSeconds = 0;
+    // The open source, null when none. Set only by a successful open, so
+    // the label, the preview and every job describe the same file.
+    std::shared_ptr<const engine::Source> m_source;
     platform::Services* m_hInstance;     // handed to the preview player
     int m_nSliderPos = 0;
     std::string m_strOutputDir;
     int m_nSplitSeconds = 0;
-    int m_nFirstSyncOffset = 0;
-    std::int64_t m_llTotalTime = 0;      // 100-ns units
-    std::int64_t m_llFileSize = 0;
-    int m_nFrameSize = 0;
     platform::OsVersionInfo m_osvi;
 
     // --- Split modes (ui/SplitModes.cpp) ---
@@ -85,34 +83,28 @@ public:
                                 int folder);
 
     // --- About, help, home page, closing (ui/AboutAndHelp.cpp) ---
-    int OnQueryDragIcon();
-    void OnHelp();
     void OnHomepage();
     void OnHelpButton();
 
-    // --- Opening a source (ac3/) ---
-    bool ParseFrameSize(std::uint8_t headerByte4);
-    bool ProbeSource(int* firstSyncOffset);
-    bool FindFrameStart(platform::FileHandle file, std::int64_t* position);
+    // --- Opening a source (ui/OpenSource.cpp) ---
     void OnOpenAc3();
-    bool ReadTotalTime();
+    // Opens `path` as the source; on failure shows why and leaves the
+    // current source, label and preview as they were.
+    bool OpenSourcePath(const std::string& path);
 
-    // --- Split jobs and output pickers (split/) ---
+    // --- Split jobs and output pickers (ui/SplitJobs.cpp, ui/OutputPickers.cpp) ---
     bool OutputFileExists(const std::string& path);
     void OnStartCut();
     void OnStartSplitBySize();
     void OnStartSplitByTime();
-    int BuildPartNamePattern(int count, std::string& pattern);
     int OnPartCountDeltaPos(int pos, int delta);
     void UpdatePartSizeLabel(int count);
     bool BrowseForFolder(std::string& folder);
     void OnBrowseOutputDir();
     void OnBrowseOutputFile();
-    // split: helpers >>>
-    // split: helpers <<<
 
-    // --- Preview controls (preview/PreviewControls.cpp) ---
-    int CreatePreview(std::string& path);
+    // --- Preview controls (ui/PreviewControls.cpp) ---
+    int CreatePreview(const std::string& path);
     int DestroyPreview();
     void RefreshPosition();
     int SeekToSlider(int pos);
@@ -135,21 +127,13 @@ public:
 
 private:
     bool ExchangeInt(bool save, int id, int& value);
+    // The fields of one mode only: a job reads nothing of the others.
+    bool ExchangeTimeFields(bool save);
+    bool ExchangePartCount(bool save);
 
     platform::Services& services_;
 };
 
 // Free helpers of the main dialog.
-// The path up to and including its last separator ("/" or "\"); empty when
-// it has none.
-std::string GetDirectoryPart(const std::string& path);
-// The path from its last separator (included) to the end; empty when it has
-// none.
-std::string GetFileNamePart(const std::string& path);
-// The text after the last "\" or "/" of a path; the whole path when it has
-// neither.
-void ExtractFileName(const std::string& path, std::string& out);
-// The stop position of `path` in 100-ns units, from a throw-away graph.
-bool QueryMediaStopTime(platform::MediaFramework& media, const std::string& path, std::int64_t* stop);
 // The close-time question about a newer version, at most every 180 days.
 void PromptForUpdate(platform::Services& services, const std::string& url);

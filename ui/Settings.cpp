@@ -1,22 +1,7 @@
-// The stored output locations and the path helpers they are built with.
+// The stored output locations.
+#include "engine/PathNames.h"
 #include "ui/DefaultLocations.h"
 #include "ui/MainDialog.h"
-
-namespace {
-
-std::string::size_type LastSeparator(const std::string& path) { return path.find_last_of("/\\"); }
-
-}  // namespace
-
-std::string GetDirectoryPart(const std::string& path) {
-    auto n = LastSeparator(path);
-    return n == std::string::npos ? std::string() : path.substr(0, n + 1);
-}
-
-std::string GetFileNamePart(const std::string& path) {
-    auto n = LastSeparator(path);
-    return n == std::string::npos ? std::string() : path.substr(n);
-}
 
 std::string CMainDialog::ReadProfilePath(std::string section, std::string key, std::string defaultPath,
                                          int folder) {
@@ -31,5 +16,5 @@ std::string CMainDialog::ReadProfilePath(std::string section, std::string key, s
         MessageBox("Can not get My Music directory!", "Error");
         return profile.GetProfileString(section, key, defaultPath);
     }
-    return profile.GetProfileString(section, key, *music + GetFileNamePart(defaultPath));
+    return profile.GetProfileString(section, key, *music + engine::GetFileNamePart(defaultPath));
 }

@@ -23,10 +23,4 @@ HRESULT GstMediaFramework::CreateGraph(std::unique_ptr<IGraphBuilder>* graph) {
     return *graph ? S_OK : E_FAIL;
 }
 
-HRESULT GstMediaFramework::CreateMeasuringGraph(std::unique_ptr<IGraphBuilder>* graph) {
-    if (graph == nullptr) return E_POINTER;
-    *graph = MakeMeasuringGraph();
-    return *graph ? S_OK : E_FAIL;
-}
-
 }  // namespace platform

@@ -11,12 +11,9 @@ public:
     HRESULT Initialize() override;
     void Uninitialize() override;
     HRESULT CreateGraph(std::unique_ptr<IGraphBuilder>* graph) override;
-    HRESULT CreateMeasuringGraph(std::unique_ptr<IGraphBuilder>* graph) override;
 };
 
-// The graphs behind CreateGraph (a playbin) and CreateMeasuringGraph (a
-// discoverer run).
+// The graph behind CreateGraph: a playbin.
 std::unique_ptr<IGraphBuilder> MakePlaybackGraph();
-std::unique_ptr<IGraphBuilder> MakeMeasuringGraph();
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "res/Templates.h"
-#include "ui/IntegerField.h"
+#include "platform/IntegerField.h"
 
 namespace platform::scripted {
 namespace {
@@ -224,7 +224,7 @@ void ScriptedUi::Spin(int id, int delta) {
     auto it = std::find_if(controls_.begin(), controls_.end(), [id](const Control& c) { return c.id == id; });
     if (it == controls_.begin()) return;
     const int buddyId = std::prev(it)->id;
-    const int pos = ui::ParseIntegerField(GetControlText(buddyId)).value_or(spin->pos);
+    const int pos = platform::ParseIntegerField(GetControlText(buddyId)).value_or(spin->pos);
     if (handler_->OnSpinDeltaPos(id, pos, delta) != 0) return;
     spin = Find(id);
     spin->pos = std::clamp(pos + delta, spin->low, spin->high);

@@ -15,7 +15,7 @@
 #include "platform/wx/WxDialogBuilder.h"
 #include "platform/wx/WxIcon.h"
 #include "res/Templates.h"
-#include "ui/IntegerField.h"
+#include "platform/IntegerField.h"
 
 namespace platform::wx {
 namespace {
@@ -216,7 +216,7 @@ void WxMainDialog::StepUpDown(int id, int delta) {
     if (it == upDowns_.end() || handler_ == nullptr) return;
     // The position is the buddy's number, or the last one written when the
     // buddy holds none.
-    const int pos = ui::ParseIntegerField(GetControlText(it->second.buddy)).value_or(it->second.pos);
+    const int pos = platform::ParseIntegerField(GetControlText(it->second.buddy)).value_or(it->second.pos);
     if (handler_->OnSpinDeltaPos(id, pos, delta) != 0) return;
     auto& upDown = upDowns_.at(id);
     const long long next = static_cast<long long>(pos) + delta;

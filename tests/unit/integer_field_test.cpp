@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/IntegerField.h"
+#include "platform/IntegerField.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ TEST(IntegerField, ReadsWhatTheDialogAcceptsAsAnInteger) {
         {"1 2", std::nullopt},
         {"1.5", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ui::ParseIntegerField(c.text), c.value) << '"' << c.text << '"';
+    for (const auto& c : cases) EXPECT_EQ(platform::ParseIntegerField(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DialogHarness.h"
+#include "engine/PathNames.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -44,8 +45,8 @@ TEST(PathParts, SplitAtTheLastSeparator) {
         {"/a.b/c\\d", "/a.b/c\\", "\\d"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(GetDirectoryPart(c.path), c.directory) << c.path;
-        EXPECT_EQ(GetFileNamePart(c.path), c.fileName) << c.path;
+        EXPECT_EQ(engine::GetDirectoryPart(c.path), c.directory) << c.path;
+        EXPECT_EQ(engine::GetFileNamePart(c.path), c.fileName) << c.path;
     }
 }
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-namespace ui {
+namespace platform {
 
 std::optional<int> ParseIntegerField(const std::string& text);
 
-}  // namespace ui
+}  // namespace platform

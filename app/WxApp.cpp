@@ -1,4 +1,4 @@
-#include "platform/wx/WxApp.h"
+#include "app/WxApp.h"
 
 #include <wx/filename.h>
 #include <wx/image.h>

@@ -5,7 +5,7 @@
 
 #include "platform/UiServices.h"
 
-namespace ui {
+namespace platform {
 
 class DialogControl {
 public:
@@ -32,4 +32,4 @@ private:
     int id_ = 0;
 };
 
-}  // namespace ui
+}  // namespace platform

@@ -2,16 +2,14 @@
 // player with the source, Play, Pause, Stop, the position text and the
 // 600-step slider, seeking from the slider, "Start Time", "End Time" and the
 // hidden "Close" command of the preview window.
-#include <cstdio>
-
 #include "app/MainApp.h"
+#include "engine/TimeUnits.h"
 #include "preview/PreviewPlayer.h"
 #include "ui/MainDialog.h"
 
 namespace {
 
-// Whole hours, minutes and seconds of a media time; the seconds are taken
-// as an int, as the display has always done.
+// Whole hours, minutes and seconds of a media time in 100-ns units.
 struct Clock {
     int hours, minutes, seconds;
 };
@@ -20,22 +18,19 @@ Clock ToClock(std::int64_t rt) {
     return {secs / 3600, (secs % 3600) / 60, (secs % 3600) % 60};
 }
 
-std::string FormatClock(const Clock& c) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", c.hours, c.minutes, c.seconds);
-    return text;
-}
+std::string FormatMediaTime(std::int64_t rt) { return engine::FormatClock(rt / 10'000'000); }
 
 }  // namespace
 
-int CMainDialog::CreatePreview(std::string& path) {
+// A source the player cannot play stays open: it can still be cut and
+// split, and the player has said why it cannot play it.
+int CMainDialog::CreatePreview(const std::string& path) {
     g_pPreviewPlayer = new CPreviewPlayer(m_hInstance, &Ui());
     // Read and not used: nothing writes it, and a new player always opens
     // in a window.
     services_.profile.GetProfileInt("Setup", "g_bFullscreen", 0);
     g_pPreviewPlayer->szFileName = path;
     if (g_pPreviewPlayer->OpenMedia()) return 1;
-    path.clear();
     DestroyPreview();
     return 0;
 }
@@ -58,12 +53,12 @@ void CMainDialog::RefreshPosition() {
     // While the user drags the slider, its thumb follows the mouse.
     if (AfxGetApp() != nullptr && AfxGetApp()->m_bSeekDragging == 1) return;
     if (g_pPreviewPlayer == nullptr) {
-        m_staticPosition.SetWindowText(FormatClock({0, 0, 0}));
+        m_staticPosition.SetWindowText(FormatMediaTime(0));
         return;
     }
     const std::int64_t rtCurrent = g_pPreviewPlayer->rtCurrent;
     const std::int64_t rtStop = g_pPreviewPlayer->rtStop;
-    m_staticPosition.SetWindowText(FormatClock(ToClock(rtCurrent)));
+    m_staticPosition.SetWindowText(FormatMediaTime(rtCurrent));
     // Until the first poll the end of the media is not known.
     m_nSliderPos = rtStop == 0 ? 0
                                : static_cast<int>(static_cast<double>(rtCurrent) / static_cast<double>(rtStop) * 600);
@@ -110,7 +105,7 @@ void CMainDialog::OnEndTime() { TakePlayPosition(*this, m_nEndHour, m_nEndMinute
 void CMainDialog::OnClosePreview() {
     DestroyPreview();
     m_strFileInfo.clear();
-    m_szSourcePath.clear();
+    m_source.reset();
     m_nStartHour = m_nStartMinute = m_nStartSecond = 0;
     m_nEndHour = m_nEndMinute = m_nEndSecond = 0;
     m_staticPosition.SetWindowText("00:00:00");

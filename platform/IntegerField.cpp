@@ -1,9 +1,9 @@
-#include "ui/IntegerField.h"
+#include "platform/IntegerField.h"
 
 #include <cctype>
 #include <climits>
 
-namespace ui {
+namespace platform {
 
 std::optional<int> ParseIntegerField(const std::string& text) {
     std::size_t i = 0;
@@ -27,4 +27,4 @@ std::optional<int> ParseIntegerField(const std::string& text) {
     return static_cast<int>(value);
 }
 
-}  // namespace ui
+}  // namespace platform

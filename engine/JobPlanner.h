@@ -1,0 +1,82 @@
+// Turning a job into its plan: where every output begins and ends in the
+// source, and what it is called. Every boundary falls at the start of a
+// unit, or at the end of the file, so the outputs are whole frames of the
+// source, and the parts of a split, joined, are the source. A plan is
+// checked in full before anything is written.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/FrameChain.h"
+#include "engine/JobPlan.h"
+#include "engine/Source.h"
+
+namespace engine {
+
+// The largest span one output may hold (leading bytes not counted).
+inline constexpr std::int64_t kMaxOutputSpan = 2147483647;
+
+// Where the rules of the stream put times and bytes.
+class Boundaries {
+public:
+    Boundaries(const Source& source, FrameReader& reader) : source_(source), reader_(reader) {}
+
+    // The start of the unit that holds `tick`; the end of the file at or
+    // past the duration; the start of the stream before it.
+    std::int64_t OfTime(std::int64_t tick) const { return OfUnit(source_.index().UnitAtTime(tick)); }
+    // The start of the last unit that starts at or before byte `offset`;
+    // 0 before the first unit; the end of the file at or past it.
+    std::int64_t OfByte(std::int64_t offset) const;
+    // Where unit `unit` starts; the end of the file for UnitCount().
+    std::int64_t OfUnit(std::int64_t unit) const;
+    std::int64_t UnitOfTime(std::int64_t tick) const { return source_.index().UnitAtTime(tick); }
+    // The unit that holds byte `offset` as OfByte finds it.
+    std::int64_t UnitOfByte(std::int64_t offset) const;
+
+private:
+    const Source& source_;
+    FrameReader& reader_;
+};
+
+enum class PlanError {
+    None,
+    StartNotBeforeDuration,  // a cut's start at or past the duration
+    EndPastDuration,         // a cut's end past the duration
+    StartNotBeforeEnd,       // a cut's start at or after its end
+    NoOutputFolder,          // an empty folder text
+    NoParts,                 // a count of parts below 1
+    PartTooShort,            // a part length of 0 or less
+    EmptyRange,              // an output with no unit in it
+    SpanTooLarge,            // an output over kMaxOutputSpan
+    OutputIsSource,
+    OutputNotRegular,        // an existing output that is a device, FIFO, socket or folder
+};
+
+struct PlanResult {
+    JobPlan plan;
+    PlanError error = PlanError::None;
+    std::size_t output = 0;  // the output the error concerns
+};
+
+// One output from `startTick` to `endTick`.
+PlanResult PlanCut(const Source& source, FrameReader& reader, std::int64_t startTick, std::int64_t endTick,
+                   const std::string& outputPath);
+// `count` parts of equal byte share, into `folder`.
+PlanResult PlanEqualParts(const Source& source, FrameReader& reader, long long count, const std::string& folder);
+// Parts of `partTicks` each, the last taking what is left, into `folder`.
+PlanResult PlanPartsByDuration(const Source& source, FrameReader& reader, std::int64_t partTicks,
+                               const std::string& folder);
+
+// The checks every plan passes before anything is written: no empty
+// output, none over the span limit, none that is the source, none that
+// exists and is not a regular file.
+PlanResult CheckPlan(const Source& source, PlanResult planned);
+
+// The number of parts of `partTicks` each that cover the source.
+long long DurationPartCount(const Source& source, std::int64_t partTicks);
+
+// The output of source bytes [begin, end): the leading bytes first when
+// the range does not start at byte 0.
+PlannedOutput OutputOfRange(const Source& source, std::string path, std::int64_t begin, std::int64_t end);
+
+}  // namespace engine

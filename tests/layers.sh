@@ -1,0 +1,43 @@
+#!/bin/bash
+# layers.sh SOURCE_DIR
+#
+# Fails when a file includes a layer above its own. From the bottom up:
+#   engine/                 the stream engine: knows nothing of any front end
+#   res/                    dialog templates and strings as data
+#   platform/ (its folders) the services the dialog stands on, and their
+#                           backends: POSIX, GStreamer, wxWidgets, scripted
+#   preview/                the preview player
+#   ui/ and app/            the dialog and the application object
+#   cli/                    the command-line tool, on the engine only
+# Each line of ALLOWED names a folder and the folders its files may include.
+set -u
+root=$1
+declare -A ALLOWED=(
+    [engine]="engine"
+    [res]="res"
+    [platform]="platform res"
+    [preview]="preview platform res engine"
+    [ui]="ui app preview platform res engine"
+    [app]="app ui preview platform res engine"
+    [cli]="cli engine"
+)
+status=0
+for layer in "${!ALLOWED[@]}"; do
+    [ -d "$root/$layer" ] || continue
+    while IFS= read -r line; do
+        file=${line%%:*}
+        included=$(sed -E 's/.*#include "([^"]+)".*/\1/' <<<"${line#*:}")
+        top=${included%%/*}
+        # A bare name is a header beside the file itself.
+        [ "$top" = "$included" ] && continue
+        case " ${ALLOWED[$layer]} " in
+        *" $top "*) ;;
+        *)
+            echo "layer violation: ${file#"$root"/} (in $layer/) includes $included"
+            status=1
+            ;;
+        esac
+    done < <(grep -rHE '^\s*#\s*include\s+"' "$root/$layer" --include='*.h' --include='*.cpp')
+done
+[ $status -eq 0 ] && echo "ok: every file includes only its own layer and those below"
+exit $status

@@ -1,0 +1,30 @@
+// The steps every job shares once the engine has planned it: the message
+// for a refused plan, the question before existing files are replaced,
+// the writing itself, and the message that says how it went.
+#pragma once
+#include "engine/JobPlanner.h"
+#include "engine/SourceAccess.h"
+#include "ui/JobMessages.h"
+
+class CMainDialog;
+
+namespace ui {
+
+// Shows `message` as its box kind says; `argument` fills a "%s".
+void ShowMessage(CMainDialog& dialog, const Message& message, const std::string& argument = {});
+
+// Shows why the engine refused a plan. `emptyRange` is the job's wording
+// of an output with nothing in it.
+void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
+                   const Message& emptyRange);
+
+// False, after its message, when the source cannot be read again as it
+// was when it was opened (gone, unreadable, or changed since).
+bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access);
+
+// Runs a planned job: refuses it with its message, or asks before any
+// existing output is replaced (once, naming the first), writes every
+// output and reports. True when every output was written.
+bool RunPlannedJob(CMainDialog& dialog, const engine::PlanResult& planned, const Message& emptyRange);
+
+}  // namespace ui

@@ -1,0 +1,107 @@
+// The three jobs of the dialog: "By frame" (the frames between a start and
+// an end time, into one file), "By size" (the whole source in parts of
+// equal share) and "By time" (parts of a chosen number of seconds). Each
+// reads its own mode's fields, has the engine plan it, and runs the plan.
+#include <climits>
+#include <cstdio>
+
+#include "engine/SourceAccess.h"
+#include "engine/TimeUnits.h"
+#include "platform/FileApi.h"
+#include "res/ResourceIds.h"
+#include "ui/JobRunner.h"
+#include "ui/MainDialog.h"
+
+namespace {
+
+// Seconds of a time given as hours, minutes and seconds fields, each field
+// contributing its value as it stands (75 minutes are 4500 seconds, fields
+// may be negative), in 64 bits so that no field value overflows.
+std::int64_t TimeFieldSeconds(int hours, int minutes, int seconds) {
+    return (static_cast<std::int64_t>(hours) * 60 + minutes) * 60 + seconds;
+}
+
+// Seconds per part as the split-time edit holds them: its first 31
+// characters read as atoi reads (leading blanks, an optional sign, the
+// digits up to the first other character; no digits give 0), held within
+// the range of an int.
+int ReadSplitSeconds(std::string text) {
+    text = text.substr(0, 31);
+    std::size_t i = 0;
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (i < text.size() && blank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), static_cast<std::int64_t>(INT_MAX) + 1);
+    if (negative) value = -value;
+    return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));
+}
+
+}  // namespace
+
+void CMainDialog::OnStartCut() {
+    if (!m_source) {
+        ui::ShowMessage(*this, ui::kOpenSourceFirst);
+        return;
+    }
+    if (!ExchangeTimeFields(true)) return;
+    m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
+    const std::int64_t start =
+        engine::TicksFromSeconds(TimeFieldSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond));
+    const std::int64_t end = engine::TicksFromSeconds(TimeFieldSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond));
+
+    engine::SourceAccess access(*m_source);
+    if (!ui::CheckSourceAccess(*this, access)) return;
+    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, access.reader(), start, end, m_strOutputFile),
+                      ui::kCutEmpty);
+}
+
+void CMainDialog::OnStartSplitBySize() {
+    if (!m_source) return;
+    if (!ExchangePartCount(true)) return;
+    if (m_nPartCount < 1) return;
+    m_strOutputDir = m_editOutputDir.GetWindowText();
+
+    engine::SourceAccess access(*m_source);
+    if (!ui::CheckSourceAccess(*this, access)) return;
+    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, access.reader(), m_nPartCount, m_strOutputDir),
+                      ui::kEqualPartEmpty);
+}
+
+void CMainDialog::OnStartSplitByTime() {
+    if (!m_source) return;
+    m_nSplitSeconds = ReadSplitSeconds(m_editSplitTime.GetWindowText());
+    if (m_nSplitSeconds <= 0) {
+        ui::ShowMessage(*this, ui::kSplitSecondsTooSmall);
+        return;
+    }
+    m_strOutputDir = m_editOutputDir.GetWindowText();
+
+    engine::SourceAccess access(*m_source);
+    if (!ui::CheckSourceAccess(*this, access)) return;
+    ui::RunPlannedJob(*this,
+                      engine::PlanPartsByDuration(*m_source, access.reader(),
+                                                  engine::TicksFromSeconds(m_nSplitSeconds), m_strOutputDir),
+                      ui::kDurationPartEmpty);
+}
+
+int CMainDialog::OnPartCountDeltaPos(int pos, int delta) {
+    UpdatePartSizeLabel(pos + delta);
+    return 0;  // the step is always allowed
+}
+
+void CMainDialog::UpdatePartSizeLabel(int count) {
+    if (count < 1 || !m_source) return;
+    const std::int64_t kb = m_source->size() / count / 1024;
+    char text[32];
+    std::snprintf(text, sizeof text, "%dKB", static_cast<int>(static_cast<std::uint32_t>(kb)));
+    m_staticPartSize.SetWindowText(text);
+}
+
+bool CMainDialog::OutputFileExists(const std::string& path) {
+    // Anything but a folder counts, readable or not, so that no file is
+    // replaced without the question.
+    return platform::FileExists(path);
+}
