@@ -1,0 +1,125 @@
+// check: every frame of a source read and judged. A clean source exits 0
+// and one with problems 1, so scripts can sort files without parsing.
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/Commands.h"
+#include "cli/Diagnostics.h"
+#include "cli/Interrupt.h"
+#include "cli/OpenedSource.h"
+#include "engine/StreamCheck.h"
+#include "engine/TimeUnits.h"
+
+namespace cli {
+namespace {
+
+using Kind = engine::StreamProblem::Kind;
+
+const char* Explain(Kind kind) {
+    switch (kind) {
+    case Kind::Crc: return "a frame whose checksum fails";
+    case Kind::Short: return "a frame cut short";
+    case Kind::Junk: return "bytes that are no frame";
+    case Kind::Truncated: return "the last frame runs past the end of the file";
+    case Kind::Change: return "the format, rate, layout or bit rate changes here";
+    }
+    return "";
+}
+
+// A percentage on standard error while the whole file is read, when that
+// is a terminal.
+class CheckLine final : public engine::CheckProgress {
+public:
+    explicit CheckLine(bool show) : show_(show) {}
+    ~CheckLine() override { Clear(); }
+
+    void OnChecked(std::int64_t done, std::int64_t total) override {
+        if (!show_) return;
+        const int permille = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+        if (permille == shown_) return;
+        shown_ = permille;
+        std::fprintf(stderr, "\r\033[Kchecking  %d.%d%%", permille / 10, permille % 10);
+        std::fflush(stderr);
+    }
+
+    void Clear() {
+        if (shown_ < 0) return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        shown_ = -1;
+    }
+
+private:
+    bool show_;
+    int shown_ = -1;
+};
+
+void PrintJson(const engine::Source& source, const engine::CheckReport& report) {
+    nlohmann::ordered_json problems = nlohmann::ordered_json::array();
+    for (const engine::StreamProblem& problem : report.problems) {
+        nlohmann::ordered_json item;
+        item["kind"] = engine::ProblemKindName(problem.kind);
+        item["offset"] = problem.offset;
+        item["time"] = static_cast<double>(problem.tick) / engine::kTicksPerSecond;
+        item["length"] = problem.length;
+        problems.push_back(std::move(item));
+    }
+    nlohmann::ordered_json out;
+    out["path"] = source.path();
+    out["frames"] = report.units;
+    out["problems"] = std::move(problems);
+    std::printf("%s\n", out.dump(2).c_str());
+}
+
+void PrintTable(const engine::Source& source, const engine::CheckReport& report) {
+    const std::size_t count = report.problems.size();
+    std::printf("%s: %lld frames, ", source.path().c_str(), static_cast<long long>(report.units));
+    if (count == 0) {
+        std::printf("no problems\n");
+        return;
+    }
+    std::printf("%zu %s\n", count, count == 1 ? "problem" : "problems");
+    std::printf("  %-12s  %12s  %10s  kind\n", "time", "offset", "length");
+    for (const engine::StreamProblem& problem : report.problems)
+        std::printf("  %-12s  %12lld  %10lld  %-9s  %s\n", engine::FormatClockMs(problem.tick).c_str(),
+                    static_cast<long long>(problem.offset), static_cast<long long>(problem.length),
+                    engine::ProblemKindName(problem.kind), Explain(problem.kind));
+}
+
+}  // namespace
+
+int RunCheck(const std::string& sourcePath, bool json) {
+    const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
+    if (!source) return kExitFailed;
+    engine::CancelFlag cancel{false};
+    engine::CheckReport report;
+    {
+        CheckLine line(isatty(STDERR_FILENO) == 1);
+        InterruptScope interrupts(cancel);
+        report = engine::CheckSourceFile(*source, &line, &cancel);
+    }
+    using Status = engine::CheckReport::Status;
+    switch (report.status) {
+    case Status::Done: break;
+    case Status::CannotOpen: Report(sourcePath, "cannot open it again to read it"); return kExitFailed;
+    case Status::SourceChanged:
+        Report(sourcePath, "changed since it was opened; run the check again");
+        return kExitFailed;
+    case Status::ReadFailed: Report(sourcePath, "a read failed; the check is incomplete"); return kExitFailed;
+    case Status::Cancelled: {
+        Report(sourcePath, "check interrupted");
+        const int signal = InterruptScope::ReceivedSignal();
+        return kExitSignalBase + (signal != 0 ? signal : 2);
+    }
+    }
+    if (json)
+        PrintJson(*source, report);
+    else
+        PrintTable(*source, report);
+    return report.problems.empty() ? kExitOk : kExitFailed;
+}
+
+}  // namespace cli

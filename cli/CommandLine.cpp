@@ -1,0 +1,199 @@
+#include "cli/CommandLine.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/Diagnostics.h"
+#include "cli/TimeArgument.h"
+
+namespace cli {
+namespace {
+
+// The whole --help of the tool, written out rather than assembled by
+// CLI11, so that every command shows its synopsis and an example, and the
+// manual page that help2man makes from it reads well. Each command's own
+// --help still lists its options.
+constexpr char kHelp[] = R"(Usage: quorvane-cli COMMAND FILE [OPTIONS]
+Cut, split and check AC3 and E-AC3 audio. Every output is made of whole
+frames copied from the source, so nothing is decoded or encoded again.
+
+Commands:
+  info FILE [--json]
+      Show the format, sample rate, channels, bit rate, frames, duration
+      and first frame offset of FILE.
+      Example: quorvane-cli info --json film.ac3
+  check FILE [--json]
+      Read every frame of FILE and list what is wrong with it: frames whose
+      checksums fail, frames cut short, junk between frames, a truncated
+      last frame, and changes of format. Exit status 1 when there is any.
+      Example: quorvane-cli check film.ec3
+  cut FILE --from TIME --to TIME -o OUT [--force]
+      Write the frames from one time up to another into OUT.
+      Example: quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3
+  split FILE --parts N -d DIR [--force]
+      Split FILE into N parts of about equal size, in folder DIR.
+      Example: quorvane-cli split film.ac3 --parts 3 -d parts/
+  split FILE --every TIME -d DIR [--force]
+      Split FILE into parts TIME long; the last part takes the rest.
+      Example: quorvane-cli split film.ac3 --every 10:00 -d parts/
+
+Options:
+  --json
+      Print one JSON object instead of text.
+  --force
+      Replace outputs that exist. Even so, the source itself and anything
+      that is not a regular file are never written.
+  -h, --help
+      Show this help; after a command, that command's options.
+  --version
+      Show the version.
+
+Times:
+  TIME is [[HH:]MM:]SS[.fff] (10, 0:10, 00:00:10.5) or a number with the unit
+  ms or s (10500ms, 10.5s). Times go to the millisecond: a fourth decimal that
+  is not 0 is refused, never rounded. A time falls in a frame: an output
+  begins and ends at the start of the frame that holds its time, and a time
+  at or past the end of the source is the end of the source.
+
+Outputs:
+  Without --force no existing file is replaced: when any output exists,
+  nothing is written. The parts of a split are named after the source:
+  film_0.ac3, film_1.ac3 ..., with as many digits as the count of parts has
+  (film_00.ac3 ... for 10 to 99 parts); E-AC3 keeps its .ec3 or .eac3.
+  Every finished output is listed on standard output with its frames and
+  duration. Progress shows on standard error when that is a terminal.
+
+Exit status:
+  0 success, and for check a clean source; 1 a job failed or was refused, or
+  check found problems; 2 a usage error; 130 stopped by Ctrl+C, 143 by
+  SIGTERM: the output being written is removed, finished ones are kept.
+)";
+
+// The top-level help, as written above.
+class ToolHelp : public CLI::Formatter {
+public:
+    std::string make_help(const CLI::App*, std::string, CLI::AppFormatMode) const override { return kHelp; }
+};
+
+// Checks a TIME option as it is parsed, so a bad one is a usage error.
+CLI::Validator TimeValidator(bool mustBePositive) {
+    return CLI::Validator(
+        [mustBePositive](std::string& text) -> std::string {
+            const ParsedTime time = ParseTime(text);
+            if (!time.milliseconds) return text + ": " + time.error;
+            if (mustBePositive && *time.milliseconds == 0) return text + ": must be more than 0";
+            return {};
+        },
+        "");
+}
+
+CLI::Validator CountValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const ParsedCount count = ParseCount(text);
+            return count.value ? std::string() : text + ": " + count.error;
+        },
+        "");
+}
+
+bool IsCommand(CLI::App& app, const std::string& word) {
+    for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+        if (command->check_name(word)) return true;
+    return false;
+}
+
+int UsageError(const std::string& what) {
+    Report(what);
+    std::fprintf(stderr, "Run '%s --help' for the commands and their options.\n", kProgramName);
+    return kExitUsage;
+}
+
+std::int64_t Milliseconds(const std::string& text) { return ParseTime(text).milliseconds.value_or(0); }
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App app("", kProgramName);
+    app.set_version_flag("--version", std::string(kProgramName) + " " + QUORVANE_VERSION);
+    app.require_subcommand(1);
+    app.fallthrough(false);
+
+    std::string source;
+    bool json = false;
+    bool force = false;
+    std::string fromText, toText, output, folder, partsText, everyText;
+
+    CLI::App* info = app.add_subcommand("info", "Show a source's format, frames and duration.");
+    info->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
+    info->add_flag("--json", json, "Print one JSON object");
+    info->footer("Example:\n  quorvane-cli info --json film.ac3");
+
+    CLI::App* check = app.add_subcommand("check", "Read every frame of a source and list what is wrong with it.");
+    check->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
+    check->add_flag("--json", json, "Print one JSON object");
+    check->footer("Example:\n  quorvane-cli check film.ac3");
+
+    CLI::App* cut = app.add_subcommand("cut", "Write the frames from one time to another as a new file.");
+    cut->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
+    cut->add_option("--from", fromText, "Where the output begins")
+        ->required()
+        ->check(TimeValidator(false))
+        ->type_name("TIME");
+    cut->add_option("--to", toText, "Where the output ends")
+        ->required()
+        ->check(TimeValidator(false))
+        ->type_name("TIME");
+    cut->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
+    cut->add_flag("--force", force, "Replace OUT if it exists");
+    cut->footer("Example:\n  quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3");
+
+    CLI::App* split = app.add_subcommand("split", "Split a source into parts of equal size or of equal length.");
+    split->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
+    CLI::Option* parts = split->add_option("--parts", partsText, "This many parts of about equal size")
+                             ->check(CountValidator())
+                             ->type_name("N");
+    CLI::Option* every = split->add_option("--every", everyText, "Parts of this length; the last takes the rest")
+                             ->check(TimeValidator(true))
+                             ->type_name("TIME");
+    parts->excludes(every);
+    split->add_option("-d,--dir", folder, "The folder the parts go to")->required()->type_name("DIR");
+    split->add_flag("--force", force, "Replace parts that exist");
+    split->footer(
+        "Examples:\n  quorvane-cli split film.ac3 --parts 3 -d parts/\n"
+        "  quorvane-cli split film.ac3 --every 00:10:00 -d parts/");
+
+    // delay FILE --by [-]TIME -o OUT joins here once the engine plans
+    // delays: its --by takes ParseSignedTime, and its job runs through the
+    // same planned-job steps as cut (cli/JobCommands.cpp).
+
+    // Set last: the commands keep CLI11's own help, which lists their options.
+    app.formatter(std::make_shared<ToolHelp>());
+
+    try {
+        // CLI11 would call a stray word a missing command; name it.
+        if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
+            return UsageError(std::string(argv[1]) + ": unknown command; the commands are info, check, cut and split");
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return UsageError(e.what());
+    }
+    if (split->parsed() && parts->count() == 0 && every->count() == 0)
+        return UsageError("split needs --parts N or --every TIME");
+
+    if (info->parsed()) return RunInfo(source, json);
+    if (check->parsed()) return RunCheck(source, json);
+    if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force});
+    SplitRequest request{source, folder, std::nullopt, std::nullopt, force};
+    if (parts->count() > 0) request.parts = ParseCount(partsText).value;
+    if (every->count() > 0) request.everyMilliseconds = ParseTime(everyText).milliseconds;
+    return RunSplit(request);
+}
+
+}  // namespace cli

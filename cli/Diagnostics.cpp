@@ -1,0 +1,19 @@
+#include "cli/Diagnostics.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace cli {
+
+void Report(const std::string& path, const std::string& what) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgramName, path.c_str(), what.c_str());
+}
+
+void Report(const std::string& what) { std::fprintf(stderr, "%s: %s\n", kProgramName, what.c_str()); }
+
+std::string WithReason(const std::string& what, int error) {
+    if (error == 0) return what;
+    return what + ": " + std::strerror(error);
+}
+
+}  // namespace cli

@@ -1,0 +1,28 @@
+// What the tool tells people: one line per message on standard error,
+// "quorvane-cli: PATH: what went wrong", and the exit statuses scripts
+// test for.
+#pragma once
+#include <string>
+
+namespace cli {
+
+inline constexpr char kProgramName[] = "quorvane-cli";
+
+enum ExitStatus : int {
+    kExitOk = 0,
+    kExitFailed = 1,  // a job failed or was refused, or the check found problems
+    kExitUsage = 2,   // the command line itself is wrong
+    // A signal ends a job with 128 + its number, as the shell reports a
+    // process the signal killed: 130 for Ctrl+C.
+    kExitSignalBase = 128,
+};
+
+// "quorvane-cli: PATH: WHAT".
+void Report(const std::string& path, const std::string& what);
+// "quorvane-cli: WHAT".
+void Report(const std::string& what);
+
+// `what`, then the system's reason for `error` when there is one.
+std::string WithReason(const std::string& what, int error);
+
+}  // namespace cli

@@ -1,0 +1,79 @@
+#include "cli/EngineMessages.h"
+
+#include "cli/Diagnostics.h"
+#include "engine/TimeUnits.h"
+
+namespace cli {
+
+std::string DescribeOpenError(engine::OpenError error, int systemError) {
+    using engine::OpenError;
+    switch (error) {
+    case OpenError::None: break;
+    case OpenError::CannotOpen: return WithReason("cannot open", systemError);
+    case OpenError::NotRegularFile: return "not a regular file";
+    case OpenError::CannotRead: return WithReason("cannot read", systemError);
+    case OpenError::NoFrames: return "no AC3 or E-AC3 frames found at its start";
+    case OpenError::ReservedSampleRate: return "its first frame has a reserved sample rate code";
+    }
+    return "cannot open";
+}
+
+std::string DescribeAccess(engine::SourceAccess::Status status) {
+    switch (status) {
+    case engine::SourceAccess::Status::Ok: break;
+    case engine::SourceAccess::Status::CannotOpen: return "cannot open it again to read it";
+    case engine::SourceAccess::Status::Changed: return "changed while it was being opened; try again";
+    }
+    return "cannot read";
+}
+
+PathMessage DescribePlanError(const engine::Source& source, const engine::PlanResult& planned,
+                              const std::string& emptyRange) {
+    using engine::PlanError;
+    const std::string& sourcePath = source.path();
+    const std::string duration = engine::FormatClockMs(source.durationTicks());
+    const std::string outputPath =
+        planned.output < planned.plan.outputs.size() ? planned.plan.outputs[planned.output].path : sourcePath;
+    switch (planned.error) {
+    case PlanError::None: break;
+    case PlanError::StartNotBeforeDuration:
+        return {sourcePath, "--from is at or past the end of the source (" + duration + ")"};
+    case PlanError::EndPastDuration: return {sourcePath, "--to is past the end of the source (" + duration + ")"};
+    case PlanError::StartNotBeforeEnd: return {sourcePath, "--from must come before --to"};
+    case PlanError::NoOutputFolder: return {sourcePath, "no output folder given"};
+    case PlanError::NoParts: return {sourcePath, "the number of parts must be 1 or more"};
+    case PlanError::PartTooShort: return {sourcePath, "the length of a part must be more than 0"};
+    case PlanError::EmptyRange: return {sourcePath, emptyRange};
+    case PlanError::SpanTooLarge:
+        return {outputPath, "would hold more than " + std::to_string(engine::kMaxOutputSpan) +
+                                " bytes of the source, the most one output may hold"};
+    case PlanError::OutputIsSource: return {outputPath, "is the source itself; choose another output"};
+    case PlanError::OutputNotRegular: return {outputPath, "exists and is not a regular file"};
+    }
+    return {sourcePath, "refused"};
+}
+
+PathMessage DescribeWriteError(const engine::Source& source, const engine::JobPlan& plan,
+                               const engine::WriteResult& result) {
+    using engine::WriteError;
+    const std::string outputPath =
+        result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : source.path();
+    switch (result.error) {
+    case WriteError::None:
+    case WriteError::Cancelled: break;
+    case WriteError::SourceUnreadable:
+        return {source.path(), WithReason("cannot open it again to read it", result.systemError)};
+    case WriteError::SourceChanged: return {source.path(), "changed since it was opened; run the command again"};
+    case WriteError::SourceShortRead:
+        return {source.path(), result.systemError != 0 ? WithReason("read failed", result.systemError)
+                                                       : "ended before the frames being copied did (did it shrink?)"};
+    case WriteError::OutputNotRegular: return {outputPath, "exists and is not a regular file"};
+    case WriteError::OutputIsSource: return {outputPath, "is the source itself; choose another output"};
+    case WriteError::CannotCreate:
+        return {outputPath, WithReason("cannot create a file in its folder", result.systemError)};
+    case WriteError::WriteFailed: return {outputPath, WithReason("write failed", result.systemError)};
+    }
+    return {outputPath, "write failed"};
+}
+
+}  // namespace cli

@@ -1,0 +1,164 @@
+// cut and split: plan the job with the engine, refuse what it refuses,
+// keep existing files unless --force, then write with progress and a way
+// to stop.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "cli/Commands.h"
+#include "cli/Diagnostics.h"
+#include "cli/EngineMessages.h"
+#include "cli/Interrupt.h"
+#include "cli/JobProgress.h"
+#include "cli/OpenedSource.h"
+#include "engine/JobPlanner.h"
+#include "engine/OutputWriter.h"
+#include "engine/SourceAccess.h"
+#include "engine/TimeUnits.h"
+
+namespace cli {
+namespace {
+
+// Every output that already exists, said once each. A name that exists in
+// any form counts, a dangling link included: writing through it would
+// create a file the user did not name.
+bool ReportExistingOutputs(const engine::JobPlan& plan) {
+    bool any = false;
+    for (const engine::PlannedOutput& output : plan.outputs) {
+        struct stat status;
+        if (lstat(output.path.c_str(), &status) != 0) continue;
+        Report(output.path, "already exists; add --force to replace it");
+        any = true;
+    }
+    return any;
+}
+
+std::string JoinPaths(const std::vector<std::string>& paths) {
+    std::string joined;
+    for (const std::string& path : paths) joined += (joined.empty() ? "" : ", ") + path;
+    return joined;
+}
+
+int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& result) {
+    const std::size_t total = plan.outputs.size();
+    std::string what = "interrupted; ";
+    if (result.outputsFinished == 0)
+        what += "no output was finished";
+    else
+        what += "finished " + std::to_string(result.outputsFinished) + " of " + std::to_string(total) + ": " +
+                JoinPaths(result.finishedPaths);
+    if (result.outputsFinished < total)
+        what += "; the unfinished " + plan.outputs[result.outputsFinished].path + " was removed";
+    Report(what);
+    const int signal = InterruptScope::ReceivedSignal();
+    return kExitSignalBase + (signal != 0 ? signal : 2);
+}
+
+int Write(const engine::Source& source, const engine::JobPlan& plan) {
+    engine::CancelFlag cancel{false};
+    JobProgress progress(source, plan, isatty(STDERR_FILENO) == 1);
+    engine::WriteResult result;
+    {
+        InterruptScope interrupts(cancel);
+        result = engine::WritePlan(source.path(), source.identity(), plan, &progress, &cancel);
+    }
+    progress.Finish();
+    if (result.error == engine::WriteError::Cancelled) return ReportCancelled(plan, result);
+    if (result.error != engine::WriteError::None) {
+        const PathMessage message = DescribeWriteError(source, plan, result);
+        Report(message.path, message.what);
+        if (result.outputsFinished > 0) Report("finished before the error: " + JoinPaths(result.finishedPaths));
+        return kExitFailed;
+    }
+    return kExitOk;
+}
+
+// The steps after planning, shared by every job.
+int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force,
+               const std::string& emptyRange) {
+    if (planned.error != engine::PlanError::None) {
+        const PathMessage message = DescribePlanError(source, planned, emptyRange);
+        Report(message.path, message.what);
+        return kExitFailed;
+    }
+    // Checked for all outputs before the first is written, so that a
+    // refused job leaves no part behind.
+    if (!force && ReportExistingOutputs(planned.plan)) return kExitFailed;
+    return Write(source, planned.plan);
+}
+
+struct Opened {
+    std::shared_ptr<const engine::Source> source;
+    std::unique_ptr<engine::SourceAccess> access;
+};
+
+Opened OpenForJob(const std::string& path) {
+    Opened opened;
+    opened.source = OpenOrReport(path);
+    if (!opened.source) return opened;
+    opened.access = std::make_unique<engine::SourceAccess>(*opened.source);
+    if (opened.access->status() != engine::SourceAccess::Status::Ok) {
+        Report(path, DescribeAccess(opened.access->status()));
+        opened.source.reset();
+    }
+    return opened;
+}
+
+std::string PartsWord(long long count) { return std::to_string(count) + (count == 1 ? " part" : " parts"); }
+
+}  // namespace
+
+int RunCut(const CutRequest& request) {
+    const Opened opened = OpenForJob(request.sourcePath);
+    if (!opened.source) return kExitFailed;
+    const engine::Source& source = *opened.source;
+    const engine::PlanResult planned =
+        engine::PlanCut(source, opened.access->reader(), engine::TicksFromMilliseconds(request.fromMilliseconds),
+                        engine::TicksFromMilliseconds(request.toMilliseconds), request.outputPath);
+    return RunPlanned(source, planned, request.force, "no frame starts between --from and --to; widen the range");
+}
+
+int RunSplit(const SplitRequest& request) {
+    struct stat folder;
+    if (stat(request.folder.c_str(), &folder) != 0) {
+        Report(request.folder, WithReason("cannot use as the output folder", errno));
+        return kExitFailed;
+    }
+    if (!S_ISDIR(folder.st_mode)) {
+        Report(request.folder, "not a folder");
+        return kExitFailed;
+    }
+    const Opened opened = OpenForJob(request.sourcePath);
+    if (!opened.source) return kExitFailed;
+    const engine::Source& source = *opened.source;
+    const long long frames = source.unitCount();
+    if (request.parts) {
+        const long long count = *request.parts;
+        const std::string refusal = "cannot be split into " + PartsWord(count) +
+                                    " of about equal size: one would hold no frame (it has " + std::to_string(frames) +
+                                    " frames)";
+        // More parts than frames leave one empty for sure; refusing them
+        // here keeps a count like 10^12 from being planned part by part.
+        if (count > frames) {
+            Report(source.path(), refusal);
+            return kExitFailed;
+        }
+        return RunPlanned(source, engine::PlanEqualParts(source, opened.access->reader(), count, request.folder),
+                          request.force, refusal);
+    }
+    const std::int64_t partTicks = engine::TicksFromMilliseconds(*request.everyMilliseconds);
+    const long long count = engine::DurationPartCount(source, partTicks);
+    const std::string refusal = "cannot be split every " + engine::FormatClockMs(partTicks) +
+                                ": a part would hold no frame (a frame lasts " +
+                                engine::FormatClockMs(source.unitTicks()) + ")";
+    if (count > frames) {
+        Report(source.path(), refusal);
+        return kExitFailed;
+    }
+    return RunPlanned(source, engine::PlanPartsByDuration(source, opened.access->reader(), partTicks, request.folder),
+                      request.force, refusal);
+}
+
+}  // namespace cli

@@ -1,0 +1,55 @@
+#include "cli/JobProgress.h"
+
+#include <cstdio>
+
+#include "engine/PathNames.h"
+#include "engine/TimeUnits.h"
+
+namespace cli {
+
+std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path) {
+    const engine::ChainIndex& index = source.index();
+    const std::int64_t ticks = index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit);
+    return path + ": " + std::to_string(output.unitCount) + (output.unitCount == 1 ? " frame, " : " frames, ") +
+           engine::FormatClockMs(ticks);
+}
+
+JobProgress::JobProgress(const engine::Source& source, const engine::JobPlan& plan, bool showProgress)
+    : source_(source), plan_(plan), showProgress_(showProgress) {}
+
+void JobProgress::OnOutputStarted(std::size_t index, const engine::PlannedOutput&) {
+    current_ = index;
+    shownPermille_ = -1;
+    Draw();
+}
+
+void JobProgress::OnBytesWritten(std::int64_t done, std::int64_t total) {
+    permille_ = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+    // Redrawing for every chunk would cost more than the copy on a fast disk.
+    if (permille_ != shownPermille_) Draw();
+}
+
+void JobProgress::OnOutputFinished(std::size_t index, const std::string& finalPath) {
+    Finish();
+    std::printf("wrote %s\n", DescribeOutput(source_, plan_.outputs[index], finalPath).c_str());
+    std::fflush(stdout);
+}
+
+void JobProgress::Draw() {
+    if (!showProgress_ || current_ >= plan_.outputs.size()) return;
+    shownPermille_ = permille_;
+    const std::string name = engine::ExtractFileName(plan_.outputs[current_].path);
+    std::fprintf(stderr, "\r\033[Kwriting %s (%zu of %zu)  %d.%d%%", name.c_str(), current_ + 1, plan_.outputs.size(),
+                 permille_ / 10, permille_ % 10);
+    std::fflush(stderr);
+    lineShown_ = true;
+}
+
+void JobProgress::Finish() {
+    if (!lineShown_) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    lineShown_ = false;
+}
+
+}  // namespace cli

@@ -1,0 +1,41 @@
+// What a job shows while it writes: a progress line on standard error when
+// that is a terminal (nothing when it is a file or a pipe, so logs stay
+// clean), and on standard output one line per finished output, as soon as
+// it is complete, for scripts to log.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/OutputWriter.h"
+#include "engine/Source.h"
+
+namespace cli {
+
+class JobProgress final : public engine::WriteProgress {
+public:
+    JobProgress(const engine::Source& source, const engine::JobPlan& plan, bool showProgress);
+
+    void OnOutputStarted(std::size_t index, const engine::PlannedOutput& output) override;
+    void OnBytesWritten(std::int64_t done, std::int64_t total) override;
+    void OnOutputFinished(std::size_t index, const std::string& finalPath) override;
+
+    // Clears the progress line, if one is shown.
+    void Finish();
+
+private:
+    void Draw();
+
+    const engine::Source& source_;
+    const engine::JobPlan& plan_;
+    bool showProgress_;
+    std::size_t current_ = 0;
+    int shownPermille_ = -1;
+    int permille_ = 0;
+    bool lineShown_ = false;
+};
+
+// "PATH: 344 frames, 00:00:11.008" for an output of `source`.
+std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path);
+
+}  // namespace cli
