@@ -14,6 +14,11 @@
 # transcript before the comparison: it replaces such values by the range
 # they must lie in, e.g. s/"00:00:0[1-3]"/"00:00:01..03"/. The transcript as
 # printed stays in $WORK/actual for SCENARIO.check to test exact relations.
+#
+# A setup that exits with 77 skips the scenario (it says why), for what this
+# machine cannot provide, such as mounting a small file system as a full
+# disk. $SCENARIOS is the scenarios' folder, for the helpers kept there
+# (frames.py lists the frames of a stream).
 set -eu
 driver=$1
 scenario=$2
@@ -21,8 +26,14 @@ MEDIA=$(cd "$3" && pwd)
 BUILD=$(cd "$(dirname "$driver")" && pwd)
 base=$(cd "$(dirname "$scenario")" && pwd)/$(basename "${scenario%.scn}")
 WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-export MEDIA WORK BUILD
+SCENARIOS=$(cd "$(dirname "$scenario")" && pwd)
+cleanup() {
+    # A setup may have mounted a small file system in $WORK.
+    findmnt -rn -o TARGET | grep "^$WORK" | sort -r | xargs -r -n1 umount 2>/dev/null || true
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+export MEDIA WORK BUILD SCENARIOS
 export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 unset DISPLAY WAYLAND_DISPLAY
@@ -30,7 +41,12 @@ unset DISPLAY WAYLAND_DISPLAY
 substitute() { sed -e "s|\$MEDIA|$MEDIA|g" -e "s|\$WORK|$WORK|g" -e "s|\$BUILD|$BUILD|g"; }
 unsubstitute() { sed -e "s|$WORK|\$WORK|g" -e "s|$MEDIA|\$MEDIA|g" -e "s|$BUILD|\$BUILD|g"; }
 
-if [ -f "$base.setup" ]; then (cd "$WORK" && bash -eu "$base.setup"); fi
+if [ -f "$base.setup" ]; then
+    setup_status=0
+    (cd "$WORK" && bash -eu "$base.setup") || setup_status=$?
+    if [ "$setup_status" -eq 77 ]; then exit 77; fi
+    if [ "$setup_status" -ne 0 ]; then echo "--- $base.setup failed with $setup_status"; exit 1; fi
+fi
 
 substitute <"$scenario" >"$WORK/scenario"
 status=0

@@ -15,7 +15,12 @@
 //   show windows                      the preview window's place and frame, the
 //                                     main dialog's visibility and z-order, the
 //                                     cursor and the video's place in the window
+// and one stands for another program at work while the dialog is open:
+//   meanwhile COMMAND                 runs COMMAND with /bin/sh in the current
+//                                     folder (for example, to rewrite the open
+//                                     source); prints nothing unless it fails
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -139,6 +144,10 @@ struct Driver {
             ui.QueuePick(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
         } else if (command == "wait" && ReadInt(in, n) && n >= 0) {
             loop.RunFor(static_cast<int>(n));
+        } else if (command == "meanwhile") {
+            const std::string shellCommand = Rest(in);
+            if (shellCommand.empty()) return false;
+            if (std::system(shellCommand.c_str()) != 0) ui.Out() << "meanwhile failed: " << shellCommand << '\n';
         } else if (command == "clock" && ReadInt(in, n)) {
             system.SetClock(n);
         } else if (command == "show") {
