@@ -1,0 +1,406 @@
+#include "engine/OutputWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// Progress and cancel are seen between chunks; 16 MiB keeps the kernel
+// copying in large steps while a cancel still takes effect quickly.
+constexpr std::int64_t kChunk = std::int64_t{16} << 20;
+// The read-and-write path's only buffer.
+constexpr std::size_t kBufferSize = std::size_t{1} << 20;
+// As many links as the kernel itself follows in one path.
+constexpr int kMaxLinks = 40;
+// Longest file name most Linux file systems take.
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kSuffixLength = 6;
+
+ssize_t CopyInKernel(int in, std::int64_t offset, int out, std::size_t count) {
+    loff_t position = offset;
+    return ::copy_file_range(in, &position, out, nullptr, count, 0);
+}
+
+std::atomic<KernelCopy> g_kernelCopy{&CopyInKernel};
+
+// Errors that mean the kernel cannot copy between these two files at all
+// (different file systems, old kernels, special files); the rest of the job
+// is copied by hand.
+bool KernelCannotCopy(int error) {
+    return error == EXDEV || error == ENOSYS || error == EOPNOTSUPP || error == EINVAL || error == EBADF ||
+           error == ETXTBSY;
+}
+
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            Close();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+    // Closes now and says how it went: 0 or the errno of a failed close,
+    // which on some file systems is where a failed write first shows.
+    int Close() {
+        const int fd = std::exchange(fd_, -1);
+        if (fd < 0 || ::close(fd) == 0) return 0;
+        // Linux releases the descriptor even when close is interrupted, and
+        // the data was flushed before.
+        return errno == EINTR ? 0 : errno;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+std::uint64_t Mix(std::uint64_t x) {
+    x += 0x9e3779b97f4a7c15u;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9u;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebu;
+    return x ^ (x >> 31);
+}
+
+// Unpredictable enough to make collisions rare; O_EXCL makes them harmless.
+std::string RandomSuffix() {
+    static std::atomic<std::uint64_t> counter{0};
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    std::uint64_t bits = Mix(now ^ (static_cast<std::uint64_t>(::getpid()) << 40) ^ Mix(counter.fetch_add(1)));
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::string suffix;
+    for (std::size_t i = 0; i < kSuffixLength; ++i) {
+        suffix += kLetters[bits % (sizeof kLetters - 1)];
+        bits /= sizeof kLetters - 1;
+    }
+    return suffix;
+}
+
+// ".NAME.", shortened so the whole temporary name stays a valid file name,
+// never inside a UTF-8 sequence.
+std::string TempStem(const std::string& name) {
+    std::size_t keep = std::min(name.size(), kNameMax - kSuffixLength - 2);
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + name.substr(0, keep) + ".";
+}
+
+// A new hidden file beside an output, removed again unless it was put in
+// the output's place.
+class TempFile {
+public:
+    TempFile() = default;
+    ~TempFile() {
+        if (!path_.empty() && !committed_) ::unlink(path_.c_str());
+    }
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+
+    // Returns 0 or errno.
+    int Create(const std::string& folder, const std::string& name) {
+        const std::string stem = folder + "/" + TempStem(name);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = stem + RandomSuffix();
+            // 0666: the kernel applies the umask and the folder's default
+            // ACL, as for any file the user makes.
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (fd >= 0) {
+                fd_ = UniqueFd(fd);
+                path_ = std::move(candidate);
+                return 0;
+            }
+            if (errno != EEXIST) return errno;
+        }
+        return EEXIST;
+    }
+
+    int fd() const { return fd_.get(); }
+
+    // Returns 0 or errno. A full disk on a network file system may only show
+    // here.
+    int Flush() {
+        // EINVAL: the file system has nothing to flush.
+        if (::fdatasync(fd_.get()) != 0 && errno != EINVAL) return errno;
+        return fd_.Close();
+    }
+
+    // Returns 0 or errno.
+    int Commit(const std::string& target) {
+        if (::rename(path_.c_str(), target.c_str()) != 0) return errno;
+        committed_ = true;
+        return 0;
+    }
+
+private:
+    UniqueFd fd_;
+    std::string path_;
+    bool committed_ = false;
+};
+
+struct Failure {
+    WriteError error = WriteError::None;
+    int systemError = 0;
+    explicit operator bool() const { return error != WriteError::None; }
+};
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a write to `path` lands: the end of its chain of links, which need
+// not exist yet.
+Failure FollowLinks(std::string path, std::string* target) {
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *target = std::move(path);
+            return {};
+        }
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (n < 0) return {WriteError::CannotCreate, errno};
+        if (n == 0) return {WriteError::CannotCreate, ENOENT};
+        if (static_cast<std::size_t>(n) == sizeof buffer) return {WriteError::CannotCreate, ENAMETOOLONG};
+        std::string next(buffer, static_cast<std::size_t>(n));
+        if (next.front() != '/') {
+            const auto slash = path.rfind('/');
+            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        }
+        path = std::move(next);
+    }
+    return {WriteError::CannotCreate, ELOOP};
+}
+
+// What stands at `path` now, links followed. A path that cannot be looked
+// at passes: creating the file beside it says what is wrong.
+WriteError CheckTarget(const std::string& path, const FileIdentity& source, std::optional<struct stat>* existing) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return WriteError::None;
+    if (!S_ISREG(info.st_mode)) return WriteError::OutputNotRegular;
+    if (info.st_dev == source.device && info.st_ino == source.inode) return WriteError::OutputIsSource;
+    if (existing) *existing = info;
+    return WriteError::None;
+}
+
+// Resolves an output path and checks what it would replace.
+Failure Locate(const std::string& path, const FileIdentity& source, std::string* target,
+               std::optional<struct stat>* existing) {
+    if (Failure failure = FollowLinks(path, target)) return failure;
+    if (WriteError error = CheckTarget(*target, source, existing); error != WriteError::None) return {error, 0};
+    if (NameOf(*target).empty()) return {WriteError::CannotCreate, EISDIR};
+    return {};
+}
+
+// The replacement belongs to whoever owned the old file and keeps its
+// permissions, where the system allows; set-id bits never carry over to new
+// content. Neither is worth failing the job over.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+    (void)!::fchown(fd, old.st_uid, old.st_gid);
+    (void)!::fchmod(fd, old.st_mode & 0777);
+}
+
+// Returns 0 or errno.
+int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+class Writer {
+public:
+    Writer(int source, const FileIdentity& identity, std::int64_t total, WriteProgress* progress,
+           const CancelFlag* cancel)
+        : source_(source), identity_(identity), total_(total), progress_(progress), cancel_(cancel) {}
+
+    bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
+
+    Failure WriteOutput(const PlannedOutput& output, std::string* finalPath) {
+        std::string target;
+        std::optional<struct stat> replaced;
+        if (Failure failure = Locate(output.path, identity_, &target, &replaced)) return failure;
+
+        TempFile temp;
+        if (int error = temp.Create(FolderOf(target), NameOf(target))) return {WriteError::CannotCreate, error};
+        if (replaced) KeepOwnerAndMode(temp.fd(), *replaced);
+
+        for (const Piece& piece : output.pieces) {
+            Failure failure =
+                piece.IsMade() ? WriteMade(temp.fd(), piece.made) : CopyRange(temp.fd(), piece.begin, piece.end);
+            if (failure) return failure;
+        }
+        if (int error = temp.Flush()) return {WriteError::WriteFailed, error};
+
+        // A long job gives time for the target to become something that
+        // must not be replaced, or for the source to be rewritten in place,
+        // which would have mixed two files' bytes.
+        if (WriteError error = CheckTarget(target, identity_, nullptr); error != WriteError::None) return {error, 0};
+        if (!(IdentityOf(source_) == identity_)) return {WriteError::SourceChanged, 0};
+
+        if (int error = temp.Commit(target)) return {WriteError::WriteFailed, error};
+        *finalPath = std::move(target);
+        return {};
+    }
+
+private:
+    void Advance(std::int64_t bytes) {
+        done_ += bytes;
+        if (progress_) progress_->OnBytesWritten(done_, total_);
+    }
+
+    Failure WriteMade(int out, const std::vector<std::uint8_t>& bytes) {
+        for (std::size_t at = 0; at < bytes.size();) {
+            if (Cancelled()) return {WriteError::Cancelled, 0};
+            const std::size_t count = std::min(bytes.size() - at, static_cast<std::size_t>(kChunk));
+            if (int error = WriteAll(out, bytes.data() + at, count)) return {WriteError::WriteFailed, error};
+            at += count;
+            Advance(static_cast<std::int64_t>(count));
+        }
+        return {};
+    }
+
+    Failure CopyRange(int out, std::int64_t begin, std::int64_t end) {
+        for (std::int64_t at = begin; at < end;) {
+            if (Cancelled()) return {WriteError::Cancelled, 0};
+            const std::int64_t count = std::min(end - at, kChunk);
+            if (Failure failure = CopyChunk(out, at, static_cast<std::size_t>(count))) return failure;
+            at += count;
+            Advance(count);
+        }
+        return {};
+    }
+
+    // Copies exactly `count` bytes from `position`, in the kernel while it
+    // manages.
+    Failure CopyChunk(int out, std::int64_t position, std::size_t count) {
+        std::size_t copied = 0;
+        while (copied < count && useKernel_) {
+            const ssize_t n = kernelCopy_(source_, position + static_cast<std::int64_t>(copied), out, count - copied);
+            if (n > 0) {
+                copied += static_cast<std::size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG))
+                return {WriteError::WriteFailed, errno};
+            // Nothing copied before the end: either the source is short,
+            // which reading says, or the file system will not copy.
+            if (n == 0 || KernelCannotCopy(errno)) {
+                useKernel_ = false;
+                break;
+            }
+            // Any other failure is retried by hand, once, for this chunk:
+            // read and write tell a failing source from a failing disk.
+            break;
+        }
+        if (copied == count) return {};
+        return CopyByHand(out, position + static_cast<std::int64_t>(copied), count - copied);
+    }
+
+    Failure CopyByHand(int out, std::int64_t position, std::size_t count) {
+        if (!buffer_) buffer_.reset(new std::uint8_t[kBufferSize]);
+        while (count > 0) {
+            const ssize_t n = ::pread(source_, buffer_.get(), std::min(count, kBufferSize), position);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return {WriteError::SourceShortRead, errno};
+            }
+            if (n == 0) return {WriteError::SourceShortRead, 0};
+            if (int error = WriteAll(out, buffer_.get(), static_cast<std::size_t>(n)))
+                return {WriteError::WriteFailed, error};
+            position += n;
+            count -= static_cast<std::size_t>(n);
+        }
+        return {};
+    }
+
+    const int source_;
+    const FileIdentity& identity_;
+    const std::int64_t total_;
+    WriteProgress* const progress_;
+    const CancelFlag* const cancel_;
+    const KernelCopy kernelCopy_ = g_kernelCopy.load();
+    std::int64_t done_ = 0;
+    bool useKernel_ = true;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+};
+
+}  // namespace
+
+WriteError CheckOutputPath(const std::string& path, const FileIdentity& sourceIdentity) {
+    return CheckTarget(path, sourceIdentity, nullptr);
+}
+
+WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
+                      WriteProgress* progress, const CancelFlag* cancel) {
+    WriteResult result;
+    const auto fail = [&result](std::size_t index, Failure failure) {
+        result.error = failure.error;
+        result.systemError = failure.systemError;
+        result.failedOutput = index;
+        return result;
+    };
+
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    UniqueFd source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!source) return fail(0, {WriteError::SourceUnreadable, errno});
+    struct stat info {};
+    if (::fstat(source.get(), &info) != 0) return fail(0, {WriteError::SourceUnreadable, errno});
+    if (!S_ISREG(info.st_mode)) return fail(0, {WriteError::SourceUnreadable, 0});
+    ::fcntl(source.get(), F_SETFL, ::fcntl(source.get(), F_GETFL) & ~O_NONBLOCK);
+    if (!(IdentityOf(source.get()) == sourceIdentity)) return fail(0, {WriteError::SourceChanged, 0});
+
+    // Refuse a plan with an impossible output before any of it is written.
+    for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
+        std::string target;
+        if (Failure failure = Locate(plan.outputs[i].path, sourceIdentity, &target, nullptr)) return fail(i, failure);
+    }
+
+    Writer writer(source.get(), sourceIdentity, plan.TotalBytes(), progress, cancel);
+    for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
+        if (writer.Cancelled()) return fail(i, {WriteError::Cancelled, 0});
+        if (progress) progress->OnOutputStarted(i, plan.outputs[i]);
+        std::string finalPath;
+        if (Failure failure = writer.WriteOutput(plan.outputs[i], &finalPath)) return fail(i, failure);
+        result.finishedPaths.push_back(finalPath);
+        result.outputsFinished = i + 1;
+        if (progress) progress->OnOutputFinished(i, finalPath);
+    }
+    return result;
+}
+
+void SetKernelCopyForTesting(KernelCopy copy) { g_kernelCopy = copy ? copy : &CopyInKernel; }
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+// Writes the outputs of a job plan from its source.
+//
+// Each output goes to a hidden temporary file beside its target and is
+// renamed over the target only once every byte is written and the file is
+// closed without error: a file the user agreed to replace survives a failed
+// or cancelled job, and no half-written output is ever left behind. Source
+// ranges are copied inside the kernel where it can, in chunks, so that
+// progress and cancel are seen between chunks and memory stays small
+// whatever the size of the job.
+#pragma once
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/FileIdentity.h"
+#include "engine/JobPlan.h"
+
+namespace engine {
+
+// Reported as the writer goes; called on the writer's thread.
+class WriteProgress {
+public:
+    virtual ~WriteProgress() = default;
+    virtual void OnOutputStarted(std::size_t /*index*/, const PlannedOutput& /*output*/) {}
+    // Bytes of the whole plan written so far, and the plan's total.
+    virtual void OnBytesWritten(std::int64_t /*done*/, std::int64_t /*total*/) {}
+    // The output is complete on disk at `finalPath` (where a link led).
+    virtual void OnOutputFinished(std::size_t /*index*/, const std::string& /*finalPath*/) {}
+};
+
+// Set from any thread to stop the writer at the next chunk.
+using CancelFlag = std::atomic<bool>;
+
+enum class WriteError {
+    None,
+    SourceUnreadable,  // the source cannot be opened for reading, or is not a regular file
+    SourceChanged,     // its identity differs from the one given (replaced, rewritten, truncated)
+    SourceShortRead,   // a read error, or the source ended before a range did
+    OutputNotRegular,  // an existing output (after following links) is a device, FIFO, socket or folder
+    OutputIsSource,    // the output is the source file itself (same device and inode)
+    CannotCreate,      // the temporary file beside the output cannot be created
+    WriteFailed,       // a write, flush, close or the final rename failed (e.g. a full disk)
+    Cancelled,
+};
+
+struct WriteResult {
+    WriteError error = WriteError::None;
+    std::size_t outputsFinished = 0;         // outputs 0 .. outputsFinished-1 are complete on disk
+    std::size_t failedOutput = 0;            // index of the output the error concerns
+    int systemError = 0;                     // errno where one applies
+    std::vector<std::string> finishedPaths;  // where each finished output ended up
+};
+
+// Writes every output of `plan`, in order, from the source at `sourcePath`,
+// which must still have `sourceIdentity`. Every output path is checked
+// before the first byte is written.
+WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
+                      WriteProgress* progress = nullptr, const CancelFlag* cancel = nullptr);
+
+// Checks one output path before anything is written: OutputNotRegular,
+// OutputIsSource or None. A path that does not exist yet is fine.
+WriteError CheckOutputPath(const std::string& path, const FileIdentity& sourceIdentity);
+
+// How the writer copies source bytes inside the kernel: `count` bytes from
+// `offset` of `in` to the current position of `out`. Returns the number
+// copied, 0 when none could be, or -1 with errno set.
+using KernelCopy = ssize_t (*)(int in, std::int64_t offset, int out, std::size_t count);
+// Tests only: replaces the kernel copy, to drive the read-and-write path
+// taken on file systems that cannot copy by themselves. nullptr restores it.
+void SetKernelCopyForTesting(KernelCopy copy);
+
+}  // namespace engine
