@@ -135,12 +135,11 @@ public:
     int fd() const { return fd_.get(); }
 
     // Returns 0 or errno. A full disk on a network file system may only show
-    // here.
-    int Flush() {
-        // EINVAL: the file system has nothing to flush.
-        if (::fdatasync(fd_.get()) != 0 && errno != EINVAL) return errno;
-        return fd_.Close();
-    }
+    // here. There is no fdatasync: like cp, the writer leaves write-back to
+    // the kernel, which keeps a split as fast as a copy; file systems that
+    // allocate late flush a file renamed over another before the rename
+    // reaches the disk.
+    int Flush() { return fd_.Close(); }
 
     // Returns 0 or errno.
     int Commit(const std::string& target) {
