@@ -103,6 +103,8 @@ bool IsCommand(CLI::App& app, const std::string& word) {
     return false;
 }
 
+bool IsTopOption(const std::string& word) { return word == "-h" || word == "--help" || word == "--version"; }
+
 int UsageError(const std::string& what) {
     Report(what);
     std::fprintf(stderr, "Run '%s --help' for the commands and their options.\n", kProgramName);
@@ -171,9 +173,12 @@ int RunCommandLine(int argc, char** argv) {
     app.formatter(std::make_shared<ToolHelp>());
 
     try {
-        // CLI11 would call a stray word a missing command; name it.
+        // CLI11 would call a stray word, or an option before the command,
+        // a missing command; name it.
         if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
             return UsageError(std::string(argv[1]) + ": unknown command; the commands are info, check, cut and split");
+        if (argc > 1 && argv[1][0] == '-' && !IsTopOption(argv[1]))
+            return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);

@@ -106,6 +106,14 @@ Opened OpenForJob(const std::string& path) {
     return opened;
 }
 
+// info shows the duration rounded to the millisecond; that time typed back
+// means the end of the source, not a point just past it.
+std::int64_t EndTick(const engine::Source& source, std::int64_t milliseconds) {
+    const std::int64_t tick = engine::TicksFromMilliseconds(milliseconds);
+    const std::int64_t duration = source.durationTicks();
+    return tick > duration && milliseconds == engine::MillisecondsOf(duration) ? duration : tick;
+}
+
 std::string PartsWord(long long count) { return std::to_string(count) + (count == 1 ? " part" : " parts"); }
 
 }  // namespace
@@ -116,7 +124,7 @@ int RunCut(const CutRequest& request) {
     const engine::Source& source = *opened.source;
     const engine::PlanResult planned =
         engine::PlanCut(source, opened.access->reader(), engine::TicksFromMilliseconds(request.fromMilliseconds),
-                        engine::TicksFromMilliseconds(request.toMilliseconds), request.outputPath);
+                        EndTick(source, request.toMilliseconds), request.outputPath);
     return RunPlanned(source, planned, request.force, "no frame starts between --from and --to; widen the range");
 }
 

@@ -1,0 +1,153 @@
+#include "CliHarness.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace clitest {
+
+std::string CliPath() { return QUORVANE_CLI; }
+
+fs::path Media(const std::string& name) { return fs::path(QUORVANE_TEST_MEDIA_DIR) / name; }
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+bool StartsWithFile(const fs::path& path, const fs::path& prefix) {
+    std::ifstream a(path, std::ios::binary), b(prefix, std::ios::binary);
+    std::vector<char> x(1 << 20), y(1 << 20);
+    while (true) {
+        b.read(y.data(), static_cast<std::streamsize>(y.size()));
+        const std::streamsize wanted = b.gcount();
+        if (wanted == 0) return true;
+        a.read(x.data(), wanted);
+        if (a.gcount() != wanted || !std::equal(x.begin(), x.begin() + wanted, y.begin())) return false;
+    }
+}
+
+void CliTest::SetUp() {
+    std::string pattern = (fs::temp_directory_path() / "quorvane-cli-test.XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+    work_ = root_ / "work";
+    fs::create_directory(work_);
+}
+
+void CliTest::TearDown() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+}
+
+std::vector<std::string> CliTest::Names(const fs::path& folder) const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+pid_t SpawnCli(const std::vector<std::string>& args, const fs::path& out, const std::string& err) {
+    std::vector<std::string> words{CliPath()};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
+    // The test's own signal mask and dispositions must not leak into the tool.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    EXPECT_EQ(error, 0) << "cannot start " << argv[0];
+    return error == 0 ? pid : -1;
+}
+
+int StatusOf(int wait) {
+    if (WIFEXITED(wait)) return WEXITSTATUS(wait);
+    if (WIFSIGNALED(wait)) return 128 + WTERMSIG(wait);
+    return -1;
+}
+
+}  // namespace
+
+pid_t CliTest::Start(const std::vector<std::string>& args) {
+    return SpawnCli(args, root_ / "stdout", (root_ / "stderr").string());
+}
+
+Result CliTest::Wait(pid_t pid) {
+    Result result;
+    int wait = 0;
+    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.out = ReadBytes(root_ / "stdout");
+    result.err = ReadBytes(root_ / "stderr");
+    return result;
+}
+
+Result CliTest::Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+
+Result CliTest::RunOnTerminal(const std::vector<std::string>& args) {
+    Result result;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return result;
+    }
+    // Held open across the start, so that the reads below never see a
+    // terminal nobody has opened yet.
+    const std::string terminal = ptsname(master);
+    const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
+    const pid_t pid = SpawnCli(args, root_ / "stdout", terminal);
+    close(slave);
+    // Read while the tool writes: a full terminal buffer would stop it.
+    // The read fails with EIO once the tool has closed its end.
+    char buffer[4096];
+    while (true) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count > 0) {
+            result.err.append(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(master);
+    int wait = 0;
+    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.out = ReadBytes(root_ / "stdout");
+    return result;
+}
+
+}  // namespace clitest

@@ -1,0 +1,57 @@
+// Runs the real quorvane-cli on real files: each test gets a fresh folder
+// of its own, the tool's standard output and error are captured, and its
+// exit status is what the shell would see (128 + the signal when one ended
+// it).
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace clitest {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadBytes(const fs::path& path);
+void WriteBytes(const fs::path& path, const std::string& bytes);
+// Whether `path` starts with exactly the bytes of `prefix`, read in chunks
+// so that files of hundreds of MB need no memory.
+bool StartsWithFile(const fs::path& path, const fs::path& prefix);
+// A path of the test media the build made.
+fs::path Media(const std::string& name);
+std::string CliPath();
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A path in the test's own folder.
+    fs::path Work(const std::string& name) const { return work_ / name; }
+    // The names in `folder`, sorted.
+    std::vector<std::string> Names(const fs::path& folder) const;
+
+    // Runs the tool to its end.
+    Result Run(const std::vector<std::string>& args);
+    // Starts the tool; Wait collects it.
+    pid_t Start(const std::vector<std::string>& args);
+    Result Wait(pid_t pid);
+    // Runs the tool with its standard error on a terminal, and returns
+    // what the terminal showed; standard output goes to out as usual.
+    Result RunOnTerminal(const std::vector<std::string>& args);
+
+private:
+    fs::path root_;
+    fs::path work_;
+};
+
+}  // namespace clitest

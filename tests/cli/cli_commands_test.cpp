@@ -1,0 +1,590 @@
+// quorvane-cli end to end: the real executable on media made by the build
+// and on files built here, one table of cases per behaviour.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "CliHarness.h"
+
+namespace clitest {
+namespace {
+
+using nlohmann::json;
+
+constexpr int kFrame48 = 1536;  // bytes of a tone48.ac3 frame (48 kHz, 384 kbit/s)
+
+bool Contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// --- Usage errors: status 2, before any file is touched -------------------
+
+struct UsageCase {
+    std::vector<std::string> args;
+    const char* message;  // a piece of what standard error says
+};
+
+TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
+    const std::string source = Media("tone48.ac3").string();
+    const std::string out = Work("out.ac3").string();
+    const std::string dir = Work("").string();
+    const UsageCase cases[] = {
+        {{}, "A subcommand is required"},
+        {{"frobnicate", source}, "frobnicate: unknown command"},
+        // Not offered until the engine can plan it.
+        {{"delay", source, "--by", "1s", "-o", out}, "delay: unknown command"},
+        {{"--bogus"}, "--bogus: unknown option"},
+        {{"info"}, "FILE is required"},
+        {{"info", source, "--bogus"}, "--bogus"},
+        {{"info", source, "extra"}, "extra"},
+        {{"cut", source, "--from", "10", "-o", out}, "--to"},
+        {{"cut", source, "--from", "10", "--to", "20"}, "--output"},
+        {{"cut", source, "--from", "1:75", "--to", "20", "-o", out}, "1:75: minutes and seconds"},
+        {{"cut", source, "--from", "10.0001", "--to", "20", "-o", out}, "finer than a millisecond"},
+        {{"cut", source, "--from", "ten", "--to", "20", "-o", out}, "not a time"},
+        {{"cut", source, "--from", "10.5ms", "--to", "20", "-o", out}, "milliseconds are whole"},
+        {{"cut", source, "--from=-1", "--to", "20", "-o", out}, "cannot be negative"},
+        {{"split", source, "-d", dir}, "--parts N or --every TIME"},
+        {{"split", source, "--parts", "3"}, "--dir"},
+        {{"split", source, "--parts", "0", "-d", dir}, "0: must be 1 or more"},
+        {{"split", source, "--parts", "2.5", "-d", dir}, "2.5: not a whole number"},
+        {{"split", source, "--parts", "99999999999999999999", "-d", dir}, "too large"},
+        {{"split", source, "--every", "0", "-d", dir}, "0: must be more than 0"},
+        {{"split", source, "--every", "0ms", "-d", dir}, "must be more than 0"},
+        {{"split", source, "--parts", "2", "--every", "10", "-d", dir}, "excludes"},
+    };
+    for (const UsageCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const Result result = Run(c.args);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+        EXPECT_TRUE(Contains(result.err, "quorvane-cli: ")) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(Names(Work("")).empty());
+    }
+}
+
+TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* piece :
+         {"info FILE", "check FILE", "cut FILE --from TIME --to TIME -o OUT", "split FILE --parts N -d DIR",
+          "split FILE --every TIME -d DIR", "Example: quorvane-cli info", "Example: quorvane-cli check",
+          "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
+          "Example: quorvane-cli split film.ac3 --every", "Exit status"})
+        EXPECT_TRUE(Contains(help.out, piece)) << piece;
+    // Not before the engine can do it.
+    EXPECT_FALSE(Contains(help.out, "delay"));
+
+    const Result version = Run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("quorvane-cli ") + QUORVANE_VERSION + "\n");
+
+    const Result cutHelp = Run({"cut", "--help"});
+    EXPECT_EQ(cutHelp.status, 0);
+    for (const char* piece : {"--from", "--to", "--output", "--force"}) EXPECT_TRUE(Contains(cutHelp.out, piece));
+}
+
+// --- info ---------------------------------------------------------------
+
+struct InfoCase {
+    const char* file;
+    const char* format;
+    int sampleRate;
+    int channels;
+    const char* layout;
+    int bitRate;
+    long long frames;
+    double duration;
+    const char* clock;
+};
+
+TEST_F(CliTest, InfoDescribesEachSource) {
+    const InfoCase cases[] = {
+        {"tone48.ac3", "AC3", 48000, 2, "2.0", 384000, 1000, 32.0, "00:00:32.000"},
+        // 1000 x 1536 samples at 44.1 kHz; frame sizes alternate there.
+        {"tone44.ac3", "AC3", 44100, 2, "2.0", 192000, 1000, 1536000.0 / 44100, "00:00:34.830"},
+        {"tone32.ac3", "AC3", 32000, 2, "2.0", 384000, 1000, 48.0, "00:00:48.000"},
+    };
+    for (const InfoCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Media(c.file).string();
+        const Result result = Run({"info", "--json", path});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const json info = json::parse(result.out);
+        EXPECT_EQ(info["format"], c.format);
+        EXPECT_EQ(info["sample_rate"], c.sampleRate);
+        EXPECT_EQ(info["channels"], c.channels);
+        EXPECT_EQ(info["layout"], c.layout);
+        EXPECT_EQ(info["bitrate"], c.bitRate);
+        EXPECT_EQ(info["frames"], c.frames);
+        EXPECT_DOUBLE_EQ(info["duration"].get<double>(), c.duration);
+        EXPECT_EQ(info["first_frame_offset"], 0);
+        EXPECT_EQ(info["size"], fs::file_size(path));
+        EXPECT_EQ(result.err, "");
+
+        const Result text = Run({"info", path});
+        ASSERT_EQ(text.status, 0);
+        for (const std::string& piece :
+             {std::string(c.format), std::to_string(c.sampleRate) + " Hz", std::string(c.layout),
+              std::to_string(c.bitRate / 1000) + " kbit/s", std::to_string(c.frames), std::string(c.clock)})
+            EXPECT_TRUE(Contains(text.out, piece)) << piece << " in\n" << text.out;
+    }
+}
+
+TEST_F(CliTest, InfoCountsLeadingBytesApart) {
+    const std::string tagged = Work("tagged.ac3").string();
+    WriteBytes(tagged, std::string(100, 'T') + ReadBytes(Media("tone48.ac3")));
+    const Result result = Run({"info", "--json", tagged});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const json info = json::parse(result.out);
+    EXPECT_EQ(info["first_frame_offset"], 100);
+    EXPECT_EQ(info["frames"], 1000);
+    EXPECT_EQ(info["duration"], 32.0);
+}
+
+// Every command opens its source the same way and says why it cannot.
+TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
+    const std::string missing = Work("missing.ac3").string();
+    const std::string text = Work("notes.txt").string();
+    WriteBytes(text, std::string(5000, 'x'));
+    const std::string fifo = Work("pipe.ac3").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Work("folder.ac3").string();
+    fs::create_directory(folder);
+    const std::string out = Work("out.ac3").string();
+    const std::string dir = Work("parts").string();
+    fs::create_directory(dir);
+
+    const struct {
+        std::string path;
+        const char* message;
+    } sources[] = {
+        {missing, "cannot open: No such file or directory"},
+        {text, "no AC3 or E-AC3 frames"},
+        {fifo, "not a regular file"},  // and no wait for a writer
+        {folder, "not a regular file"},
+    };
+    for (const auto& source : sources) {
+        const std::vector<std::string> commands[] = {
+            {"info", source.path},
+            {"check", source.path},
+            {"cut", source.path, "--from", "0", "--to", "1", "-o", out},
+            {"split", source.path, "--parts", "2", "-d", dir},
+        };
+        for (const std::vector<std::string>& args : commands) {
+            SCOPED_TRACE(args[0] + " " + source.path);
+            const Result result = Run(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + source.path + ": " + source.message)) << result.err;
+            EXPECT_EQ(result.out, "");
+        }
+    }
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// --- cut ------------------------------------------------------------------
+
+// 00:00:10 is in frame 312 (312 x 32 ms = 9.984 s) and 00:00:21 in frame
+// 656 (20.992 s): the cut holds frames 312 to 655.
+constexpr std::int64_t kCutBegin = 312 * kFrame48;  // 479232
+constexpr std::int64_t kCutEnd = 656 * kFrame48;    // 1007616
+
+TEST_F(CliTest, CutWritesTheFramesAroundTheTimesInAnySpelling) {
+    const std::string source = ReadBytes(Media("tone48.ac3"));
+    const std::string expected = source.substr(kCutBegin, kCutEnd - kCutBegin);
+    const std::pair<const char*, const char*> spellings[] = {
+        {"00:00:10", "00:00:21"}, {"0:10", "0:21"},    {"10", "21"},          {"10000ms", "21000ms"},
+        {"10s", "21s"},           {"10.000", "21.0s"}, {"10.015", "21.023s"},  // later in the same frames
+    };
+    int n = 0;
+    for (const auto& [from, to] : spellings) {
+        SCOPED_TRACE(std::string(from) + " to " + to);
+        const std::string out = Work("cut" + std::to_string(n++) + ".ac3").string();
+        const Result result = Run({"cut", Media("tone48.ac3").string(), "--from", from, "--to", to, "-o", out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_TRUE(ReadBytes(out) == expected);
+        EXPECT_EQ(result.out, "wrote " + out + ": 344 frames, 00:00:11.008\n");
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(CliTest, CutsThatMeetJoinIntoTheSource) {
+    // At 44.1 kHz frames alternate between 834 and 836 bytes: only whole
+    // frames on both sides of the meeting point give back the source.
+    const std::string source = ReadBytes(Media("tone44.ac3"));
+    const std::string head = Work("head.ac3").string(), tail = Work("tail.ac3").string();
+    ASSERT_EQ(Run({"cut", Media("tone44.ac3").string(), "--from", "0", "--to", "12.345", "-o", head}).status, 0);
+    // The source lasts 34.8299... s, which info shows as 00:00:34.830: that
+    // time is its end, so the last frame is not lost.
+    ASSERT_EQ(Run({"cut", Media("tone44.ac3").string(), "--from", "12.345", "--to", "34.830", "-o", tail}).status, 0);
+    EXPECT_TRUE(ReadBytes(head) + ReadBytes(tail) == source);
+    EXPECT_EQ(static_cast<unsigned char>(ReadBytes(tail)[0]), 0x0B);
+    // A millisecond later is past the end.
+    const Result past =
+        Run({"cut", Media("tone44.ac3").string(), "--from", "12.345", "--to", "34.831", "-o", Work("x").string()});
+    EXPECT_EQ(past.status, 1);
+    EXPECT_TRUE(Contains(past.err, "--to is past the end of the source (00:00:34.830)")) << past.err;
+}
+
+TEST_F(CliTest, CutPutsTheLeadingBytesInFront) {
+    const std::string tag(100, 'T');
+    const std::string frames = ReadBytes(Media("tone48.ac3"));
+    const std::string tagged = Work("tagged.ac3").string();
+    WriteBytes(tagged, tag + frames);
+    const std::string out = Work("out.ac3").string();
+    const Result result = Run({"cut", tagged, "--from", "10", "--to", "21", "-o", out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(ReadBytes(out) == tag + frames.substr(kCutBegin, kCutEnd - kCutBegin));
+    // From the start, the leading bytes are there once; 1 s is in frame 31.
+    ASSERT_EQ(Run({"cut", tagged, "--from", "0", "--to", "1", "-o", out, "--force"}).status, 0);
+    EXPECT_TRUE(ReadBytes(out) == tag + frames.substr(0, 31 * kFrame48));
+}
+
+TEST_F(CliTest, CutToTheEndKeepsTheLastFrame) {
+    const std::string source = ReadBytes(Media("tone48.ac3"));
+    const std::string out = Work("end.ac3").string();
+    const Result result = Run({"cut", Media("tone48.ac3").string(), "--from", "31.999", "--to", "32", "-o", out});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(ReadBytes(out) == source.substr(999 * kFrame48));
+    EXPECT_EQ(result.out, "wrote " + out + ": 1 frame, 00:00:00.032\n");
+}
+
+TEST_F(CliTest, CutRefusesRangesOutsideTheSource) {
+    const struct {
+        const char* from;
+        const char* to;
+        const char* message;
+    } cases[] = {
+        {"20", "10", "--from must come before --to"},
+        {"10", "10", "--from must come before --to"},
+        {"10", "32.001", "--to is past the end of the source (00:00:32.000)"},
+        {"32", "40", "--from is at or past the end"},
+        {"10", "10.010", "no frame starts between --from and --to"},  // both in frame 312
+    };
+    const std::string out = Work("out.ac3").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        const Result result = Run({"cut", Media("tone48.ac3").string(), "--from", c.from, "--to", c.to, "-o", out});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(Contains(result.err, Media("tone48.ac3").string() + ": " + c.message)) << result.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// --- split ------------------------------------------------------------------
+
+struct SplitCase {
+    const char* file;
+    std::vector<std::string> how;
+    std::vector<std::string> names;
+    std::vector<const char*> lines;  // what standard output says after each path
+};
+
+TEST_F(CliTest, SplitNamesThePartsAndTheyJoinIntoTheSource) {
+    std::vector<std::string> ten, hundred;
+    for (int i = 0; i < 10; ++i) ten.push_back("tone48_0" + std::to_string(i) + ".ac3");
+    for (int i = 0; i < 100; ++i) hundred.push_back((i < 10 ? "tone32_00" : "tone32_0") + std::to_string(i) + ".ac3");
+    const SplitCase cases[] = {
+        {"tone48.ac3",
+         {"--parts", "3"},
+         {"tone48_0.ac3", "tone48_1.ac3", "tone48_2.ac3"},
+         {": 333 frames, 00:00:10.656", ": 333 frames, 00:00:10.656", ": 334 frames, 00:00:10.688"}},
+        // Frame 312 holds 00:00:10, 625 starts at 20 s, 937 holds 30 s.
+        {"tone48.ac3",
+         {"--every", "10"},
+         {"tone48_0.ac3", "tone48_1.ac3", "tone48_2.ac3", "tone48_3.ac3"},
+         {": 312 frames, 00:00:09.984", ": 313 frames, 00:00:10.016", ": 312 frames, 00:00:09.984",
+          ": 63 frames, 00:00:02.016"}},
+        {"tone48.ac3", {"--every", "00:00:32"}, {"tone48_0.ac3"}, {": 1000 frames, 00:00:32.000"}},
+        {"tone48.ac3", {"--parts", "10"}, ten, {}},
+        {"tone44.ac3", {"--parts", "2"}, {"tone44_0.ac3", "tone44_1.ac3"}, {}},
+        {"tone44.ac3", {"--every", "10.5s"}, {"tone44_0.ac3", "tone44_1.ac3", "tone44_2.ac3", "tone44_3.ac3"}, {}},
+        {"tone32.ac3", {"--parts", "100"}, hundred, {}},
+    };
+    int n = 0;
+    for (const SplitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.how[0] + " " + c.how[1]);
+        const fs::path dir = Work("split" + std::to_string(n++));
+        fs::create_directory(dir);
+        std::vector<std::string> args{"split", Media(c.file).string()};
+        args.insert(args.end(), c.how.begin(), c.how.end());
+        // Half of the runs name the folder with a trailing slash.
+        args.insert(args.end(), {"-d", dir.string() + (n % 2 ? "/" : "")});
+        const Result result = Run(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(Names(dir), c.names);
+        std::string joined, expectedOut;
+        for (std::size_t i = 0; i < c.names.size(); ++i) {
+            joined += ReadBytes(dir / c.names[i]);
+            if (i < c.lines.size()) expectedOut += "wrote " + (dir / c.names[i]).string() + c.lines[i] + "\n";
+        }
+        EXPECT_TRUE(joined == ReadBytes(Media(c.file)));
+        if (!c.lines.empty()) {
+            EXPECT_EQ(result.out, expectedOut);
+        } else {
+            EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), static_cast<long>(c.names.size()));
+        }
+    }
+}
+
+TEST_F(CliTest, SplitPartsAfterTheFirstGetTheLeadingBytes) {
+    const std::string tag(100, 'T');
+    const std::string frames = ReadBytes(Media("tone48.ac3"));
+    const std::string tagged = Work("tagged.ac3").string();
+    WriteBytes(tagged, tag + frames);
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    ASSERT_EQ(Run({"split", tagged, "--parts", "3", "-d", dir.string()}).status, 0);
+    const std::string first = ReadBytes(dir / "tagged_0.ac3");
+    EXPECT_EQ(first.substr(0, 100), tag);
+    std::string joined = first;
+    for (const char* name : {"tagged_1.ac3", "tagged_2.ac3"}) {
+        const std::string part = ReadBytes(dir / name);
+        ASSERT_EQ(part.substr(0, 100), tag) << name;
+        joined += part.substr(100);
+    }
+    EXPECT_TRUE(joined == tag + frames);
+}
+
+TEST_F(CliTest, SplitRefusesWhatWouldLeaveAPartEmpty) {
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    const std::string file = Work("file").string();
+    WriteBytes(file, "x");
+    const struct {
+        std::vector<std::string> how;
+        std::string message;
+    } cases[] = {
+        {{"--parts", "1001", "-d", dir.string()}, "cannot be split into 1001 parts"},
+        {{"--parts", "1000000000000", "-d", dir.string()}, "cannot be split into 1000000000000 parts"},
+        {{"--every", "31ms", "-d", dir.string()}, "cannot be split every 00:00:00.031"},
+        {{"--every", "1ms", "-d", dir.string()}, "a part would hold no frame"},
+        {{"--parts", "2", "-d", Work("nowhere").string()},
+         Work("nowhere").string() + ": cannot use as the output folder: No such file or directory"},
+        {{"--parts", "2", "-d", file}, file + ": not a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how[0] + " " + c.how[1]);
+        std::vector<std::string> args{"split", Media("tone48.ac3").string()};
+        args.insert(args.end(), c.how.begin(), c.how.end());
+        const Result result = Run(args);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+        EXPECT_TRUE(fs::is_empty(dir));
+    }
+}
+
+// --- existing outputs and --force ---------------------------------------------
+
+TEST_F(CliTest, ExistingOutputsAreKeptWithoutForce) {
+    const std::string source = Media("tone48.ac3").string();
+    const std::string precious = "keep these bytes";
+    const std::string out = Work("out.ac3").string();
+    WriteBytes(out, precious);
+    // A link that leads nowhere is a name that exists too.
+    const std::string dangling = Work("dangling.ac3").string();
+    fs::create_symlink(Work("nothing-here"), dangling);
+    for (const std::string& target : {out, dangling}) {
+        const Result cut = Run({"cut", source, "--from", "10", "--to", "21", "-o", target});
+        EXPECT_EQ(cut.status, 1);
+        EXPECT_TRUE(Contains(cut.err, "quorvane-cli: " + target + ": already exists; add --force")) << cut.err;
+        EXPECT_EQ(cut.out, "");
+    }
+    EXPECT_TRUE(ReadBytes(out) == precious);
+    EXPECT_FALSE(fs::exists(Work("nothing-here")));
+
+    // One existing part keeps the whole split from starting.
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    WriteBytes(dir / "tone48_1.ac3", precious);
+    const Result split = Run({"split", source, "--parts", "3", "-d", dir.string()});
+    EXPECT_EQ(split.status, 1);
+    EXPECT_TRUE(Contains(split.err, (dir / "tone48_1.ac3").string() + ": already exists")) << split.err;
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"tone48_1.ac3"});
+    EXPECT_TRUE(ReadBytes(dir / "tone48_1.ac3") == precious);
+
+    // --force replaces them.
+    const Result forced = Run({"split", source, "--parts", "3", "-d", dir.string(), "--force"});
+    ASSERT_EQ(forced.status, 0) << forced.err;
+    EXPECT_TRUE(ReadBytes(dir / "tone48_0.ac3") + ReadBytes(dir / "tone48_1.ac3") + ReadBytes(dir / "tone48_2.ac3") ==
+                ReadBytes(source));
+    ASSERT_EQ(Run({"cut", source, "--from", "10", "--to", "21", "-o", out, "--force"}).status, 0);
+    EXPECT_TRUE(ReadBytes(out) == ReadBytes(source).substr(kCutBegin, kCutEnd - kCutBegin));
+}
+
+TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
+    const std::string bytes = ReadBytes(Media("tone48.ac3"));
+    const std::string source = Work("source.ac3").string();
+    WriteBytes(source, bytes);
+    const std::string link = Work("link.ac3").string();
+    fs::create_symlink(source, link);
+    const std::string fifo = Work("pipe.ac3").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Work("folder.ac3").string();
+    fs::create_directory(folder);
+    const struct {
+        std::string out;
+        const char* message;
+    } cases[] = {
+        {source, "is the source itself"},
+        {link, "is the source itself"},
+        {fifo, "exists and is not a regular file"},
+        {folder, "exists and is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.out);
+        for (const bool force : {false, true}) {
+            std::vector<std::string> args{"cut", source, "--from", "10", "--to", "21", "-o", c.out};
+            if (force) args.push_back("--force");
+            const Result result = Run(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.out + ": " + c.message)) << result.err;
+        }
+    }
+    EXPECT_TRUE(ReadBytes(source) == bytes);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    // A part that is a FIFO stops the split before its first part.
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    ASSERT_EQ(mkfifo((dir / "source_1.ac3").c_str(), 0600), 0);
+    const Result split = Run({"split", source, "--parts", "3", "-d", dir.string(), "--force"});
+    EXPECT_EQ(split.status, 1);
+    EXPECT_TRUE(Contains(split.err, (dir / "source_1.ac3").string() + ": exists and is not a regular file"));
+    EXPECT_EQ(Names(dir), std::vector<std::string>{"source_1.ac3"});
+}
+
+// --- check ----------------------------------------------------------------
+
+TEST_F(CliTest, CheckOfCleanSourcesExitsZero) {
+    for (const char* name : {"tone48.ac3", "tone44.ac3", "tone32.ac3"}) {
+        SCOPED_TRACE(name);
+        const Result result = Run({"check", "--json", Media(name).string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const json report = json::parse(result.out);
+        EXPECT_EQ(report["frames"], 1000);
+        EXPECT_EQ(report["problems"], json::array());
+        const Result text = Run({"check", Media(name).string()});
+        EXPECT_EQ(text.status, 0);
+        EXPECT_EQ(text.out, Media(name).string() + ": 1000 frames, no problems\n");
+    }
+}
+
+struct Damage {
+    const char* name;
+    std::string bytes;
+    const char* kind;
+    std::int64_t offset;
+    double time;
+    std::int64_t length;
+    const char* clock;
+};
+
+TEST_F(CliTest, CheckReportsEachProblemWithPlaceAndTime) {
+    const std::string clean = ReadBytes(Media("tone48.ac3"));
+    std::string crc = clean;
+    crc[5 * kFrame48 + 700] ^= 0x10;  // inside frame 5's audio: only its CRC notices
+    const std::string junk = clean.substr(0, 3 * kFrame48) + std::string(300, '\xAA') + clean.substr(3 * kFrame48);
+    const std::string truncated = clean.substr(0, clean.size() - 500);
+    const Damage cases[] = {
+        {"crc.ac3", crc, "crc", 5 * kFrame48, 0.160, kFrame48, "00:00:00.160"},
+        // Junk lies in no unit: it takes the time of the unit after it.
+        {"junk.ac3", junk, "junk", 3 * kFrame48, 0.096, 300, "00:00:00.096"},
+        {"truncated.ac3", truncated, "truncated", 999 * kFrame48, 31.968, kFrame48 - 500, "00:00:31.968"},
+    };
+    for (const Damage& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Work(c.name).string();
+        WriteBytes(path, c.bytes);
+        const Result result = Run({"check", "--json", path});
+        EXPECT_EQ(result.status, 1) << result.err;
+        const json report = json::parse(result.out);
+        ASSERT_EQ(report["problems"].size(), 1u) << report.dump();
+        const json& problem = report["problems"][0];
+        EXPECT_EQ(problem["kind"], c.kind);
+        EXPECT_EQ(problem["offset"], c.offset);
+        EXPECT_DOUBLE_EQ(problem["time"].get<double>(), c.time);
+        EXPECT_EQ(problem["length"], c.length);
+
+        const Result text = Run({"check", path});
+        EXPECT_EQ(text.status, 1);
+        EXPECT_TRUE(Contains(text.out, "1 problem\n")) << text.out;
+        EXPECT_TRUE(Contains(text.out, c.clock)) << text.out;
+        EXPECT_TRUE(Contains(text.out, std::to_string(c.offset))) << text.out;
+        EXPECT_TRUE(Contains(text.out, c.kind)) << text.out;
+    }
+}
+
+// --- progress and interruption ----------------------------------------------
+
+TEST_F(CliTest, ProgressShowsOnlyOnATerminal) {
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    const Result shown = RunOnTerminal({"split", Media("tone48.ac3").string(), "--parts", "3", "-d", dir.string()});
+    ASSERT_EQ(shown.status, 0);
+    EXPECT_TRUE(Contains(shown.err, "writing tone48_0.ac3 (1 of 3)")) << shown.err;
+    EXPECT_TRUE(Contains(shown.err, "writing tone48_2.ac3 (3 of 3)")) << shown.err;
+    // The finished outputs go to standard output all the same.
+    EXPECT_EQ(std::count(shown.out.begin(), shown.out.end(), '\n'), 3);
+
+    const Result quiet = Run({"split", Media("tone48.ac3").string(), "--parts", "3", "-d", dir.string(), "--force"});
+    ASSERT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+}
+
+// A source long enough to be stopped in the middle of a part: 130 copies
+// of the 1000 frames, about 200 MB, so that each of 3 parts takes several
+// of the writer's chunks, and a signal sent when the first part is
+// complete finds the second being written, with the third still to come.
+fs::path MakeLongSource(const fs::path& path) {
+    const std::string frames = ReadBytes(Media("tone48.ac3"));
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < 130; ++i) out.write(frames.data(), static_cast<std::streamsize>(frames.size()));
+    EXPECT_TRUE(out.good());
+    return path;
+}
+
+TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
+    const fs::path source = MakeLongSource(Work("long.ac3"));
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.signal);
+        const fs::path dir = Work("parts" + std::to_string(c.signal));
+        fs::create_directory(dir);
+        const pid_t pid = Start({"split", source.string(), "--parts", "3", "-d", dir.string()});
+        ASSERT_GT(pid, 0);
+        // Wait for the first part to be complete; the second is then being
+        // written, tens of MB from its end.
+        const fs::path first = dir / "long_0.ac3";
+        while (!fs::exists(first)) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the split ended before its first part was there";
+            usleep(1000);
+        }
+        kill(pid, c.signal);
+        const Result result = Wait(pid);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(Names(dir), std::vector<std::string>{"long_0.ac3"});  // no half part, no temporary file
+        EXPECT_TRUE(StartsWithFile(source, first));
+        EXPECT_TRUE(Contains(result.err, "interrupted; finished 1 of 3: " + first.string())) << result.err;
+        EXPECT_TRUE(Contains(result.err, (dir / "long_1.ac3").string())) << result.err;
+        EXPECT_EQ(result.out.substr(0, 6 + first.string().size()), "wrote " + first.string());
+        fs::remove_all(dir);
+    }
+}
+
+}  // namespace
+}  // namespace clitest
