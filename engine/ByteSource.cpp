@@ -59,6 +59,13 @@ std::int64_t FileSource::ReadAt(std::int64_t position, std::uint8_t* buffer, std
     return static_cast<std::int64_t>(done);
 }
 
+std::int64_t FileSource::NextData(std::int64_t position) {
+    const off_t data = ::lseek(fd_, position, SEEK_DATA);
+    // ENXIO: only a hole up to the end. Any other failure: no holes known.
+    if (data < 0) return errno == ENXIO ? Size() : position;
+    return data;
+}
+
 SourceWindow::SourceWindow(ByteSource& source, std::size_t window)
     : source_(source), size_(source.Size()), buffer_(window) {}
 

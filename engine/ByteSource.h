@@ -18,6 +18,9 @@ public:
     // Copies up to `count` bytes from `position`; returns how many, fewer at
     // the end, or -1 on a read error.
     virtual std::int64_t ReadAt(std::int64_t position, std::uint8_t* buffer, std::size_t count) = 0;
+    // Where data resumes at or after `position`: a hole in a sparse file
+    // reads as zeros, so a search for frames may skip it.
+    virtual std::int64_t NextData(std::int64_t position) { return position; }
 };
 
 class MemorySource final : public ByteSource {
@@ -49,6 +52,7 @@ public:
 
     std::int64_t Size() const override { return identity_.size; }
     std::int64_t ReadAt(std::int64_t position, std::uint8_t* buffer, std::size_t count) override;
+    std::int64_t NextData(std::int64_t position) override;
 
 private:
     int fd_ = -1;
@@ -70,6 +74,7 @@ public:
     // Valid until the next call. `count` must not exceed the window.
     const std::uint8_t* Bytes(std::int64_t position, std::size_t count, std::size_t* available);
     bool failed() const { return failed_; }
+    std::int64_t NextData(std::int64_t position) { return source_.NextData(position); }
 
 private:
     ByteSource& source_;

@@ -35,7 +35,10 @@ std::optional<Frame> FrameReader::FindRealFrame(std::int64_t from, std::int64_t 
     if (limit > Size()) limit = Size();
     constexpr std::size_t kScan = 32 * 1024;
     std::int64_t position = from < 0 ? 0 : from;
-    while (position + 1 < limit) {
+    while (position < limit) {
+        // Holes of a sparse file hold no frame.
+        position = std::max(position, window_.NextData(position));
+        if (position >= limit) break;
         std::size_t available = 0;
         const std::uint8_t* bytes = window_.Bytes(position, kScan, &available);
         if (bytes == nullptr || available < 2) return std::nullopt;
