@@ -27,6 +27,31 @@ encode tone44.ac3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
 encode tone32.ac3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
     ! audio/x-raw,rate=32000,channels=2 ! audioconvert ! avenc_ac3 bitrate=384000
 
+# E-AC3 from the same tone: 1000 frames of six blocks (1536 samples) each.
+# Stereo at 48 kHz, 192 kbit/s: frames of 768 bytes, 768,000 bytes, 32 s.
+encode tone48.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
+    ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
+
+# Stereo at 48 kHz, 96 kbit/s: frames of 384 bytes, 384,000 bytes, 32 s.
+encode tone48-96k.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
+    ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_eac3 bitrate=96000
+
+# 5.1 at 48 kHz, 384 kbit/s: frames of 1536 bytes (acmod 7 with LFE),
+# 1,536,000 bytes, 32 s.
+encode surround48.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
+    ! audio/x-raw,rate=48000,channels=6,channel-mask=\(bitmask\)0x3f ! audioconvert \
+    ! avenc_eac3 bitrate=384000
+
+# Stereo at 44.1 kHz, 192 kbit/s: E-AC3 has no size code, so the encoder
+# keeps the rate with frames of 836 bytes and, now and then, one of 834:
+# 835,918 bytes, 34.83 s.
+encode tone44.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
+    ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
+
+# Stereo at 32 kHz, 192 kbit/s: frames of 1152 bytes, 1,152,000 bytes, 48 s.
+encode tone32.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
+    ! audio/x-raw,rate=32000,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
+
 # A 4 s Theora video, 160 x 120 at 25 frames a second, without sound.
 encode clip.ogv videotestsrc num-buffers=100 ! video/x-raw,width=160,height=120,framerate=25/1 \
     ! theoraenc ! oggmux

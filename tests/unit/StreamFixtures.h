@@ -1,0 +1,200 @@
+// Streams for the engine's tests: the encoded media of tests/make-media.sh,
+// an E-AC3 stream with a dependent substream built from two of them, and
+// damaged copies of any stream. Also a walk of a stream written the slow,
+// obvious way, byte by byte, to hold the engine's chain and index against.
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Crc16.h"
+#include "engine/FrameHeader.h"
+#include "engine/TimeUnits.h"
+
+namespace fixtures {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A folder of the test's own, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-stream-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        EXPECT_FALSE(path_.empty()) << "no temporary folder";
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_TRUE(out.good()) << "cannot write " << path;
+}
+
+inline std::string MediaPath(const std::string& name) { return std::string(QUORVANE_TEST_MEDIA_DIR) + "/" + name; }
+
+// A file of the test media, whole. Fails the test when it is missing (the
+// make_test_media fixture makes them).
+inline Bytes ReadMedia(const std::string& name) {
+    std::ifstream in(MediaPath(name), std::ios::binary);
+    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(bytes.empty()) << MediaPath(name) << " is missing: run tests/make-media.sh";
+    return bytes;
+}
+
+inline engine::FrameHeader HeaderAt(const Bytes& bytes, std::size_t offset) {
+    const auto header = engine::ParseHeader(bytes.data() + offset, bytes.size() - offset);
+    EXPECT_TRUE(header.has_value()) << "no frame at " << offset;
+    return header.value_or(engine::FrameHeader{});
+}
+
+struct FrameSpan {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+};
+
+// The frames of an undamaged stream that starts with a frame, one after
+// the other by their own sizes.
+inline std::vector<FrameSpan> FramesOf(const Bytes& bytes) {
+    std::vector<FrameSpan> frames;
+    for (std::size_t offset = 0; offset < bytes.size();) {
+        const engine::FrameHeader header = HeaderAt(bytes, offset);
+        if (header.frameBytes == 0) break;
+        frames.push_back({offset, static_cast<std::size_t>(header.frameBytes)});
+        offset += static_cast<std::size_t>(header.frameBytes);
+    }
+    return frames;
+}
+
+// Writes an E-AC3 frame's crc2, its last 16 bits, so that the CRC over its
+// bytes from the third to the end comes out 0.
+inline void SealEac3Frame(std::uint8_t* frame, std::size_t size) {
+    const std::uint16_t crc = engine::Crc16(0, frame + 2, size - 4);
+    frame[size - 2] = static_cast<std::uint8_t>(crc >> 8);
+    frame[size - 1] = static_cast<std::uint8_t>(crc & 0xFF);
+}
+
+// An E-AC3 stream with a dependent substream: each unit is a frame of
+// `independent` followed by the frame of `dependent` at the same place,
+// marked as dependent substream 0 (strmtyp 1). Both must have as many
+// frames of as many blocks.
+inline Bytes WithDependentSubstream(const Bytes& independent, const Bytes& dependent) {
+    const std::vector<FrameSpan> a = FramesOf(independent);
+    const std::vector<FrameSpan> b = FramesOf(dependent);
+    EXPECT_EQ(a.size(), b.size());
+    Bytes out;
+    out.reserve(independent.size() + dependent.size());
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+        out.insert(out.end(), independent.begin() + static_cast<std::ptrdiff_t>(a[i].offset),
+                   independent.begin() + static_cast<std::ptrdiff_t>(a[i].offset + a[i].size));
+        const std::size_t start = out.size();
+        out.insert(out.end(), dependent.begin() + static_cast<std::ptrdiff_t>(b[i].offset),
+                   dependent.begin() + static_cast<std::ptrdiff_t>(b[i].offset + b[i].size));
+        // strmtyp (2 bits) 1, substreamid (3 bits) 0; frmsiz's high bits stay.
+        out[start + 2] = static_cast<std::uint8_t>(0x40 | (out[start + 2] & 0x07));
+        SealEac3Frame(out.data() + start, b[i].size);
+    }
+    return out;
+}
+
+// Bytes that hold no syncword: junk wherever they are put.
+inline Bytes Junk(std::size_t count) {
+    Bytes junk(count);
+    for (std::size_t i = 0; i < count; ++i) junk[i] = static_cast<std::uint8_t>("junk!"[i % 5]);
+    return junk;
+}
+
+// The damaged copies.
+inline Bytes WithByteFlipped(Bytes bytes, std::size_t offset) {
+    bytes.at(offset) ^= 0x5A;
+    return bytes;
+}
+inline Bytes WithoutBytes(Bytes bytes, std::size_t offset, std::size_t count) {
+    bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                bytes.begin() + static_cast<std::ptrdiff_t>(offset + count));
+    return bytes;
+}
+inline Bytes WithInserted(Bytes bytes, std::size_t offset, const Bytes& inserted) {
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(offset), inserted.begin(), inserted.end());
+    return bytes;
+}
+inline Bytes TruncatedTo(Bytes bytes, std::size_t size) {
+    bytes.resize(size);
+    return bytes;
+}
+inline Bytes Concatenated(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A stream walked the slow way: at every byte, a valid header whose frame
+// is followed by another header, or ends the file (or runs past its end),
+// or whose CRCs hold, is a frame, and the walk steps over it; anything else
+// is stepped over one byte at a time.
+struct WalkedUnit {
+    std::int64_t offset = 0;
+    std::int64_t tick = 0;
+    engine::FrameHeader header;
+};
+
+struct BruteForceWalk {
+    std::vector<FrameSpan> frames;
+    std::vector<WalkedUnit> units;
+    std::int64_t durationTicks = 0;
+
+    // The start of the last unit at or before `offset`, if any.
+    std::optional<std::int64_t> UnitAtOrBefore(std::int64_t offset) const {
+        std::optional<std::int64_t> found;
+        for (const WalkedUnit& unit : units) {
+            if (unit.offset > offset) break;
+            found = unit.offset;
+        }
+        return found;
+    }
+};
+
+inline BruteForceWalk WalkByBytes(const Bytes& bytes) {
+    BruteForceWalk walk;
+    const std::size_t size = bytes.size();
+    for (std::size_t offset = 0; offset < size;) {
+        const auto header = engine::ParseHeader(bytes.data() + offset, size - offset);
+        if (header) {
+            const std::size_t end = offset + static_cast<std::size_t>(header->frameBytes);
+            const bool real = end >= size || engine::ParseHeader(bytes.data() + end, size - end) ||
+                              engine::FrameCrcHolds(*header, bytes.data() + offset);
+            // Units start at the first independent frame: frames before it
+            // are leading bytes.
+            if (real && (header->StartsUnit() || !walk.units.empty())) {
+                walk.frames.push_back({offset, static_cast<std::size_t>(header->frameBytes)});
+                if (header->StartsUnit()) {
+                    walk.units.push_back({static_cast<std::int64_t>(offset), walk.durationTicks, *header});
+                    walk.durationTicks += header->samples * (engine::kTicksPerSecond / header->sampleRate);
+                }
+                offset = end;
+                continue;
+            }
+        }
+        ++offset;
+    }
+    return walk;
+}
+
+}  // namespace fixtures
