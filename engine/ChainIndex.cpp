@@ -28,7 +28,7 @@ std::int64_t TicksOf(const FrameHeader& header) {
 // Parameters that decide where and how long units are.
 bool SameStream(const FrameHeader& a, const FrameHeader& b) {
     return a.syntax == b.syntax && a.sampleRate == b.sampleRate && a.samples == b.samples &&
-           a.acmod == b.acmod && a.lfe == b.lfe;
+           a.acmod == b.acmod && a.lfe == b.lfe && a.bitRate == b.bitRate;
 }
 
 struct WalkedUnit {
