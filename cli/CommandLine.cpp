@@ -53,8 +53,8 @@ Times:
   TIME is [[HH:]MM:]SS[.fff] (10, 0:10, 00:00:10.5) or a number with the unit
   ms or s (10500ms, 10.5s). Times go to the millisecond: a fourth decimal that
   is not 0 is refused, never rounded. A time falls in a frame: an output
-  begins and ends at the start of the frame that holds its time, and a time
-  at or past the end of the source is the end of the source.
+  begins and ends at the start of the frame that holds its time. The
+  duration info shows is the end of the source; --to past it is refused.
 
 Outputs:
   Without --force no existing file is replaced: when any output exists,

@@ -111,6 +111,10 @@ TEST_F(CliTest, InfoDescribesEachSource) {
         // 1000 x 1536 samples at 44.1 kHz; frame sizes alternate there.
         {"tone44.ac3", "AC3", 44100, 2, "2.0", 192000, 1000, 1536000.0 / 44100, "00:00:34.830"},
         {"tone32.ac3", "AC3", 32000, 2, "2.0", 384000, 1000, 48.0, "00:00:48.000"},
+        {"tone48.ec3", "E-AC3", 48000, 2, "2.0", 192000, 1000, 32.0, "00:00:32.000"},
+        // The LFE counts as a channel.
+        {"surround48.ec3", "E-AC3", 48000, 6, "5.1", 384000, 1000, 32.0, "00:00:32.000"},
+        {"tone32.ec3", "E-AC3", 32000, 2, "2.0", 192000, 1000, 48.0, "00:00:48.000"},
     };
     for (const InfoCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -198,22 +202,32 @@ constexpr std::int64_t kCutBegin = 312 * kFrame48;  // 479232
 constexpr std::int64_t kCutEnd = 656 * kFrame48;    // 1007616
 
 TEST_F(CliTest, CutWritesTheFramesAroundTheTimesInAnySpelling) {
-    const std::string source = ReadBytes(Media("tone48.ac3"));
-    const std::string expected = source.substr(kCutBegin, kCutEnd - kCutBegin);
     const std::pair<const char*, const char*> spellings[] = {
         {"00:00:10", "00:00:21"}, {"0:10", "0:21"},    {"10", "21"},          {"10000ms", "21000ms"},
         {"10s", "21s"},           {"10.000", "21.0s"}, {"10.015", "21.023s"},  // later in the same frames
     };
+    // Every frame of these lasts 32 ms; E-AC3 frames of 768 and 1536 bytes.
+    const struct {
+        const char* file;
+        std::int64_t frameBytes;
+    } sources[] = {{"tone48.ac3", kFrame48}, {"tone48.ec3", 768}, {"surround48.ec3", 1536}};
     int n = 0;
-    for (const auto& [from, to] : spellings) {
-        SCOPED_TRACE(std::string(from) + " to " + to);
-        const std::string out = Work("cut" + std::to_string(n++) + ".ac3").string();
-        const Result result = Run({"cut", Media("tone48.ac3").string(), "--from", from, "--to", to, "-o", out});
-        ASSERT_EQ(result.status, 0) << result.err;
-        EXPECT_TRUE(ReadBytes(out) == expected);
-        EXPECT_EQ(result.out, "wrote " + out + ": 344 frames, 00:00:11.008\n");
-        EXPECT_EQ(result.err, "");
+    for (const auto& source : sources) {
+        const std::string bytes = ReadBytes(Media(source.file));
+        const std::string expected = bytes.substr(312 * source.frameBytes, (656 - 312) * source.frameBytes);
+        for (const auto& [from, to] : spellings) {
+            SCOPED_TRACE(std::string(source.file) + " " + from + " to " + to);
+            const std::string out = Work("cut" + std::to_string(n++)).string();
+            const Result result = Run({"cut", Media(source.file).string(), "--from", from, "--to", to, "-o", out});
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_TRUE(ReadBytes(out) == expected);
+            EXPECT_EQ(result.out, "wrote " + out + ": 344 frames, 00:00:11.008\n");
+            EXPECT_EQ(result.err, "");
+        }
     }
+    // The figures of tone48.ac3 in bytes, as a person would check them.
+    EXPECT_EQ(kCutBegin, 479232);
+    EXPECT_EQ(kCutEnd, 1007616);
 }
 
 TEST_F(CliTest, CutsThatMeetJoinIntoTheSource) {
@@ -308,6 +322,13 @@ TEST_F(CliTest, SplitNamesThePartsAndTheyJoinIntoTheSource) {
         {"tone44.ac3", {"--parts", "2"}, {"tone44_0.ac3", "tone44_1.ac3"}, {}},
         {"tone44.ac3", {"--every", "10.5s"}, {"tone44_0.ac3", "tone44_1.ac3", "tone44_2.ac3", "tone44_3.ac3"}, {}},
         {"tone32.ac3", {"--parts", "100"}, hundred, {}},
+        // E-AC3 parts keep the source's extension.
+        {"tone48.ec3",
+         {"--every", "16"},
+         {"tone48_0.ec3", "tone48_1.ec3"},
+         {": 500 frames, 00:00:16.000", ": 500 frames, 00:00:16.000"}},
+        {"surround48.ec3", {"--parts", "3"}, {"surround48_0.ec3", "surround48_1.ec3", "surround48_2.ec3"}, {}},
+        {"tone44.ec3", {"--every", "00:10"}, {"tone44_0.ec3", "tone44_1.ec3", "tone44_2.ec3", "tone44_3.ec3"}, {}},
     };
     int n = 0;
     for (const SplitCase& c : cases) {
@@ -333,6 +354,27 @@ TEST_F(CliTest, SplitNamesThePartsAndTheyJoinIntoTheSource) {
         } else {
             EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), static_cast<long>(c.names.size()));
         }
+    }
+}
+
+TEST_F(CliTest, SplitPartsOfEac3KeepItsExtension) {
+    const std::string bytes = ReadBytes(Media("tone48.ec3"));
+    const struct {
+        const char* source;
+        const char* part;
+    } cases[] = {
+        {"film.eac3", "film_0.eac3"}, {"film.EC3", "film_0.EC3"}, {"film.ac3", "film_0.ac3"},
+        {"film.bin", "film_0.ec3"},   {"film", "film_0.ec3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        const fs::path dir = Work(std::string("parts-") + c.source);
+        fs::create_directory(dir);
+        WriteBytes(Work(c.source), bytes);
+        const Result result = Run({"split", Work(c.source).string(), "--parts", "2", "-d", dir.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(Names(dir).front(), c.part);
+        fs::remove(Work(c.source));
     }
 }
 
@@ -467,7 +509,7 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
 // --- check ----------------------------------------------------------------
 
 TEST_F(CliTest, CheckOfCleanSourcesExitsZero) {
-    for (const char* name : {"tone48.ac3", "tone44.ac3", "tone32.ac3"}) {
+    for (const char* name : {"tone48.ac3", "tone44.ac3", "tone32.ac3", "tone48.ec3", "surround48.ec3", "tone44.ec3"}) {
         SCOPED_TRACE(name);
         const Result result = Run({"check", "--json", Media(name).string()});
         ASSERT_EQ(result.status, 0) << result.err;
@@ -496,7 +538,10 @@ TEST_F(CliTest, CheckReportsEachProblemWithPlaceAndTime) {
     crc[5 * kFrame48 + 700] ^= 0x10;  // inside frame 5's audio: only its CRC notices
     const std::string junk = clean.substr(0, 3 * kFrame48) + std::string(300, '\xAA') + clean.substr(3 * kFrame48);
     const std::string truncated = clean.substr(0, clean.size() - 500);
+    std::string eac3 = ReadBytes(Media("tone48.ec3"));
+    eac3[5 * 768 + 400] ^= 0x10;
     const Damage cases[] = {
+        {"crc.ec3", eac3, "crc", 5 * 768, 0.160, 768, "00:00:00.160"},
         {"crc.ac3", crc, "crc", 5 * kFrame48, 0.160, kFrame48, "00:00:00.160"},
         // Junk lies in no unit: it takes the time of the unit after it.
         {"junk.ac3", junk, "junk", 3 * kFrame48, 0.096, 300, "00:00:00.096"},
