@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,8 +54,10 @@ inline std::string MediaPath(const std::string& name) { return std::string(QUORV
 // A file of the test media, whole. Fails the test when it is missing (the
 // make_test_media fixture makes them).
 inline Bytes ReadMedia(const std::string& name) {
-    std::ifstream in(MediaPath(name), std::ios::binary);
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ifstream in(MediaPath(name), std::ios::binary | std::ios::ate);
+    Bytes bytes(in ? static_cast<std::size_t>(in.tellg()) : 0);
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     EXPECT_FALSE(bytes.empty()) << MediaPath(name) << " is missing: run tests/make-media.sh";
     return bytes;
 }
@@ -162,12 +164,17 @@ struct BruteForceWalk {
 
     // The start of the last unit at or before `offset`, if any.
     std::optional<std::int64_t> UnitAtOrBefore(std::int64_t offset) const {
-        std::optional<std::int64_t> found;
-        for (const WalkedUnit& unit : units) {
-            if (unit.offset > offset) break;
-            found = unit.offset;
-        }
-        return found;
+        const auto after = std::upper_bound(units.begin(), units.end(), offset,
+                                            [](std::int64_t o, const WalkedUnit& unit) { return o < unit.offset; });
+        if (after == units.begin()) return std::nullopt;
+        return (after - 1)->offset;
+    }
+    // The index of the last unit whose time is at or before `tick`; 0
+    // before the first.
+    std::size_t UnitAtTime(std::int64_t tick) const {
+        const auto after = std::upper_bound(units.begin(), units.end(), tick,
+                                            [](std::int64_t t, const WalkedUnit& unit) { return t < unit.tick; });
+        return after == units.begin() ? 0 : static_cast<std::size_t>(after - units.begin() - 1);
     }
 };
 

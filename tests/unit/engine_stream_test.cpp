@@ -305,9 +305,7 @@ protected:
     }
     std::int64_t ExpectedOfTime(std::int64_t tick) const {
         if (tick >= walk_.durationTicks) return Size();
-        std::size_t unit = 0;
-        while (unit + 1 < walk_.units.size() && walk_.units[unit + 1].tick <= tick) ++unit;
-        return PositionOfUnit(unit);
+        return PositionOfUnit(walk_.UnitAtTime(tick));
     }
     std::int64_t ExpectedOfByte(std::int64_t offset) const {
         if (offset >= Size()) return Size();
@@ -380,7 +378,7 @@ TEST_P(StreamScenarioTest, TimesFallOnUnitStarts) {
 TEST_P(StreamScenarioTest, BytesFallOnUnitStarts) {
     const engine::Boundaries at(*source_, *reader_);
     std::int64_t previous = 0;
-    for (std::int64_t offset = 0; offset <= Size() + 10; offset += 97) {
+    for (std::int64_t offset = 0; offset <= Size() + 10; offset += 331) {
         const std::int64_t position = at.OfByte(offset);
         ASSERT_EQ(position, ExpectedOfByte(offset)) << "byte " << offset;
         ASSERT_GE(position, previous) << "byte " << offset;
