@@ -2,12 +2,26 @@
 // action or window message. Control notifications carry the control id; the
 // dialog routes them to its handlers.
 #pragma once
+#include <string>
+#include <vector>
 
 namespace platform {
 
 // Messages posted to the main dialog (UiServices::PostMessage).
 inline constexpr unsigned WM_COMMAND = 0x0111;        // param: the command id
 inline constexpr unsigned WM_POSITIONNOTIFY = 1027;  // the player polled its position
+
+// Keys the dialog handles wherever the focus is (but in an edit, where
+// the plain keys go to the edit).
+enum class Shortcut {
+    PlayPause,     // Space
+    ToStart,       // Home
+    Back,          // Left: 5 s back
+    Forward,       // Right: 5 s on
+    FrameBack,     // Ctrl+Left: one frame back, while paused
+    FrameForward,  // Ctrl+Right: one frame on, while paused
+    Open,          // Ctrl+O: the file dialog of "Open AC3"
+};
 
 // Dialog result codes.
 inline constexpr int IDOK = 1;
@@ -42,6 +56,12 @@ public:
     virtual void OnPaint(bool minimized) = 0;
     // A message posted with UiServices::PostMessage.
     virtual void WindowProc(unsigned message, int param) = 0;
+    // The user changed the text of edit `id`.
+    virtual void OnEditChange(int /*id*/) {}
+    // Files were dropped on the dialog.
+    virtual void OnDropFiles(const std::vector<std::string>& /*paths*/) {}
+    // A shortcut key was pressed; false lets the key go on as usual.
+    virtual bool OnShortcut(Shortcut /*key*/) { return false; }
 };
 
 }  // namespace platform

@@ -4,6 +4,8 @@
 // The wx backend shows all of it on screen; the scripted backend answers it
 // from a test scenario and records every call.
 #pragma once
+#include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -35,6 +37,17 @@ struct FileDialogSpec {
     std::string filterPattern;  // "*.ac3"
     std::string initialDir;     // empty: the toolkit's choice
     std::string initialFile;    // the path or name the dialog opens on
+};
+
+// What a job on a worker thread tells the progress box, and how it learns
+// that the user pressed Cancel. Safe to call from the worker thread.
+class ProgressReporter {
+public:
+    virtual ~ProgressReporter() = default;
+    // `percent` from 0 to 100, and a line saying what is being done.
+    virtual void Report(int percent, const std::string& text) = 0;
+    // Set once the user pressed Cancel; the job stops at its next look.
+    virtual const std::atomic<bool>& CancelRequested() const = 0;
 };
 
 class UiServices {
@@ -78,6 +91,13 @@ public:
     // Counted wait cursor: shown while the count is above zero.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+
+    // Runs `job` on a worker thread behind a progress box with a Cancel
+    // button, modal to the main dialog: the dialog keeps painting and
+    // nothing else can be started. The box appears when the job runs
+    // longer than about half a second, with the time left. Returns when
+    // the job has returned.
+    virtual void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) = 0;
 
     // Pickers: the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) = 0;

@@ -15,6 +15,9 @@
 # they must lie in, e.g. s/"00:00:0[1-3]"/"00:00:01..03"/. The transcript as
 # printed stays in $WORK/actual for SCENARIO.check to test exact relations.
 #
+# With UPDATE_EXPECTED=1 a transcript that differs replaces SCENARIO.expected
+# (when the scenario has no .filter); review the change with git diff.
+#
 # A setup that exits with 77 skips the scenario (it says why), for what this
 # machine cannot provide, such as mounting a small file system as a full
 # disk. $SCENARIOS is the scenarios' folder, for the helpers kept there
@@ -56,6 +59,10 @@ unsubstitute <"$WORK/actual.raw" >"$WORK/actual"
 cp "$WORK/actual" "$WORK/compared"
 if [ -f "$base.filter" ]; then sed -E -f "$base.filter" <"$WORK/actual" >"$WORK/compared"; fi
 
+if [ "${UPDATE_EXPECTED:-}" = 1 ] && [ ! -f "$base.filter" ] && ! cmp -s "$base.expected" "$WORK/compared"; then
+    cp "$WORK/compared" "$base.expected"
+    echo "--- updated $base.expected"
+fi
 if ! diff -u "$base.expected" "$WORK/compared"; then
     echo "--- transcript differs from $base.expected (stderr follows)"
     cat "$WORK/stderr"

@@ -4,9 +4,14 @@
 #include <vector>
 
 #include "engine/OutputWriter.h"
+#include "engine/PathNames.h"
 #include "ui/MainDialog.h"
 
 namespace ui {
+
+namespace {
+constexpr char kProgressTitle[] = "Splitting";
+}  // namespace
 
 void ShowMessage(CMainDialog& dialog, const Message& message, const std::string& argument) {
     std::string text = message.text;
@@ -51,6 +56,43 @@ bool MayReplaceExisting(CMainDialog& dialog, const engine::JobPlan& plan) {
     return true;
 }
 
+// The writer's progress as the progress box shows it: the output being
+// written and the share of all bytes done.
+class WriteReporter final : public engine::WriteProgress {
+public:
+    WriteReporter(platform::ProgressReporter& reporter, const engine::JobPlan& plan)
+        : reporter_(reporter), plan_(plan) {}
+
+    void OnOutputStarted(std::size_t index, const engine::PlannedOutput& output) override {
+        text_ = "Writing " + engine::ExtractFileName(output.path);
+        if (plan_.outputs.size() > 1)
+            text_ += " (" + std::to_string(index + 1) + " of " + std::to_string(plan_.outputs.size()) + ")";
+        reporter_.Report(percent_, text_);
+    }
+    void OnBytesWritten(std::int64_t done, std::int64_t total) override {
+        percent_ = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+        reporter_.Report(percent_, text_);
+    }
+
+private:
+    platform::ProgressReporter& reporter_;
+    const engine::JobPlan& plan_;
+    std::string text_;
+    int percent_ = 0;
+};
+
+// What a cancelled job leaves: the outputs finished before Cancel.
+Message CancelledMessage(const engine::WriteResult& result) {
+    static std::string text;
+    if (result.finishedPaths.empty()) {
+        text = "Splitting is cancelled! No file was written.";
+    } else {
+        text = "Splitting is cancelled! These files were written:";
+        for (const std::string& path : result.finishedPaths) text += "\n" + engine::ExtractFileName(path);
+    }
+    return {text.c_str(), Box::Dialog, "Message"};
+}
+
 void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
     using engine::WriteError;
     const std::string path =
@@ -88,12 +130,19 @@ bool RunPlannedJob(CMainDialog& dialog, const engine::PlanResult& planned, const
     }
     if (!MayReplaceExisting(dialog, planned.plan)) return false;
 
-    const engine::Source& source = *dialog.m_source;
-    dialog.Ui().BeginWaitCursor();
-    const engine::WriteResult result = engine::WritePlan(source.path(), source.identity(), planned.plan);
-    // The wait cursor goes before the message, so the box is answered with
-    // the normal pointer.
-    dialog.Ui().EndWaitCursor();
+    // The source is an immutable value shared with the worker thread; the
+    // plan stays here until the worker is done.
+    const std::shared_ptr<const engine::Source> source = dialog.m_source;
+    engine::WriteResult result;
+    dialog.Ui().RunWithProgress(kProgressTitle, [&](platform::ProgressReporter& reporter) {
+        WriteReporter progress(reporter, planned.plan);
+        result = engine::WritePlan(source->path(), source->identity(), planned.plan, &progress,
+                                   &reporter.CancelRequested());
+    });
+    if (result.error == engine::WriteError::Cancelled) {
+        ShowMessage(dialog, CancelledMessage(result));
+        return false;
+    }
     if (result.error != engine::WriteError::None) {
         ShowWriteError(dialog, result, planned.plan);
         return false;

@@ -1,6 +1,7 @@
 #include "platform/scripted/ScriptedUi.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "res/Templates.h"
 #include "platform/IntegerField.h"
@@ -166,6 +167,53 @@ void ScriptedUi::BeginWaitCursor() {
 
 void ScriptedUi::EndWaitCursor() {
     if (waitCursorCount_ > 0 && --waitCursorCount_ == 0) out_ << "wait-cursor off\n";
+}
+
+namespace {
+
+// Prints each change of the job's report while the user-interface thread
+// waits for the job, so the transcript holds them in the order they came.
+class ScriptedProgress final : public ProgressReporter {
+public:
+    ScriptedProgress(std::ostream& out, std::string title, std::optional<int> cancelAt)
+        : out_(out), title_(std::move(title)), cancelAt_(cancelAt) {}
+
+    // A line when the job starts and whenever it passes another tenth, so
+    // a job of a thousand parts prints a dozen lines, not thousands.
+    void Report(int percent, const std::string& text) override {
+        if (percent / 10 > lastTenth_) {
+            lastTenth_ = percent / 10;
+            out_ << "progress " << Quote(title_) << ' ' << percent << "% " << Quote(text) << '\n';
+        }
+        if (cancelAt_ && percent >= *cancelAt_ && !cancel_) {
+            out_ << "progress " << Quote(title_) << " -> Cancel\n";
+            cancel_ = true;
+        }
+    }
+    const std::atomic<bool>& CancelRequested() const override { return cancel_; }
+
+private:
+    std::ostream& out_;
+    std::string title_;
+    std::optional<int> cancelAt_;
+    std::atomic<bool> cancel_{false};
+    int lastTenth_ = -1;
+};
+
+}  // namespace
+
+void ScriptedUi::RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) {
+    std::optional<int> cancelAt;
+    if (!cancelAt_.empty()) {
+        cancelAt = cancelAt_.front();
+        cancelAt_.pop_front();
+    }
+    ScriptedProgress progress(out_, title, cancelAt);
+    // The job runs on a thread of its own, as on the desktop; this thread
+    // only waits, so nothing else prints meanwhile.
+    std::thread worker([&] { job(progress); });
+    worker.join();
+    out_ << "progress " << Quote(title) << " closed\n";
 }
 
 std::optional<std::string> ScriptedUi::NextPick(const std::string& what, const std::string& title) {

@@ -33,6 +33,9 @@ public:
     // Answers for the next message box and the next picker.
     void QueueAnswer(BoxAnswer answer) { answers_.push_back(answer); }
     void QueuePick(std::optional<std::string> path) { picks_.push_back(std::move(path)); }
+    // The next progress box has Cancel pressed once its job reports
+    // `percent` or more.
+    void QueueCancelAt(int percent) { cancelAt_.push_back(percent); }
 
     // The user's actions on the main dialog.
     void Click(int id);
@@ -69,6 +72,7 @@ public:
     void PostMessage(unsigned message, int param) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
+    void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
     std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> SaveFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> FolderDialog(const std::string& title) override;
@@ -97,6 +101,7 @@ private:
     std::function<void()> scenario_;
     std::deque<BoxAnswer> answers_;
     std::deque<std::optional<std::string>> picks_;
+    std::deque<int> cancelAt_;
     bool ended_ = false;
     int exitCode_ = IDCANCEL;
     bool paintPending_ = false;
