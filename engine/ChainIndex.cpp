@@ -170,16 +170,35 @@ private:
             static_cast<std::int64_t>((static_cast<Wide>(size - cursor.offset) * model.den - 1) / model.num);
         if (last < 2) return std::nullopt;
         auto probe = [&](std::int64_t k) {
-            return UnitStartNear(reader_, Predict(cursor.offset, k, model.num, model.den), model.tolerance,
-                                 &cursor.header);
+            std::optional<Frame> frame = UnitStartNear(reader_, Predict(cursor.offset, k, model.num, model.den),
+                                                       model.tolerance, &cursor.header);
+            // Units of another size (a dependent substream that comes or
+            // goes) still start where the prediction puts one now and then:
+            // the unit found must be as long as the model's too.
+            if (frame && model.den == 1 && UnitBytes(*frame) != model.num) return std::optional<Frame>();
+            return frame;
         };
-        std::int64_t good = last;
-        std::optional<Frame> reached = probe(last);
-        if (!reached) {
-            // The prediction holds at 0 and fails at `last`: find where it
-            // stops holding.
-            std::int64_t bad = last;
-            good = 0;
+        // Tried at 2, 4, 8 ... units before the far end: units that drift
+        // from the prediction (frames of one size at 44.1 kHz, where an
+        // encoder alternates them) fail where the drift passes the tolerance,
+        // before it adds up to a whole unit and the prediction lines up with
+        // a wrong unit start further on.
+        std::int64_t good = 0;
+        std::int64_t bad = 0;  // none failed
+        std::optional<Frame> reached;
+        for (std::int64_t k = 2;; k = std::min(2 * k, last)) {
+            if (std::optional<Frame> frame = probe(k)) {
+                good = k;
+                reached = frame;
+            } else {
+                bad = k;
+                break;
+            }
+            if (k == last) break;
+        }
+        if (bad != 0) {
+            // The prediction holds at `good` and fails at `bad`: find where
+            // it stops holding.
             while (bad - good > 1) {
                 const std::int64_t middle = good + (bad - good) / 2;
                 if (std::optional<Frame> frame = probe(middle)) {
@@ -210,6 +229,18 @@ private:
         return reached;
     }
 
+    // The bytes of the unit that starts with `first`: its frames that
+    // follow each other up to the next unit start.
+    std::int64_t UnitBytes(const Frame& first) {
+        std::int64_t end = first.End();
+        for (int frames = 1; frames < 64 && end < reader_.Size(); ++frames) {
+            const std::optional<Frame> next = reader_.RealFrameAt(end);
+            if (!next || next->header.StartsUnit()) break;
+            end = next->End();
+        }
+        return end - first.offset;
+    }
+
     FrameReader& reader_;
     std::int64_t nextUnit_ = 0;
     std::int64_t nextTick_ = 0;
@@ -233,12 +264,15 @@ const UnitRun& ChainIndex::RunOf(std::int64_t unit) const {
 
 std::int64_t ChainIndex::UnitStart(std::int64_t unit, FrameReader& reader) const {
     const UnitRun& run = RunOf(unit);
+    if (unit == run.firstUnit) return run.firstOffset;
     const std::int64_t expected = Predict(run.origin, unit - run.originUnit, run.num, run.den);
-    if (run.tolerance == 0 || unit == run.firstUnit) return unit == run.firstUnit ? run.firstOffset : expected;
+    // Looked at even where the prediction is exact: damage that leaves the
+    // run's far end in place (a syncword overwritten, bytes lost and as many
+    // gained) goes unseen by the index, and a boundary must not fall in it.
     if (std::optional<Frame> frame = UnitStartNear(reader, expected, run.tolerance, nullptr)) return frame->offset;
     // Damage the index did not see: the next unit start there is still a
-    // real one.
-    if (std::optional<Frame> frame = reader.FindUnitStart(expected - run.tolerance, run.endOffset))
+    // real one. The run's end is one too.
+    if (std::optional<Frame> frame = reader.FindUnitStart(expected - run.tolerance, run.endOffset + 1))
         return frame->offset;
     return expected;
 }

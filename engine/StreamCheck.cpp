@@ -254,7 +254,9 @@ private:
         if (!unit_) return;
         if (!unit_->broken || unit_->shape.syntax == Syntax::Ac3) {
             if (lastWhole_ && !lastWhole_->SameStream(unit_->shape)) {
-                const StreamProblem change{StreamProblem::Kind::Change, unit_->offset, unit_->end - unit_->offset,
+                // A unit whose last frame is truncated ends with the file.
+                const StreamProblem change{StreamProblem::Kind::Change, unit_->offset,
+                                           std::min(unit_->end, size_) - unit_->offset,
                                            unit_->tick};
                 report_.problems.insert(report_.problems.begin() + static_cast<std::ptrdiff_t>(unit_->firstProblem),
                                         change);

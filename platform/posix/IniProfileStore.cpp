@@ -130,7 +130,9 @@ KeyFile Load(const std::string& path) {
 
 std::optional<std::string> Find(const std::string& path, const std::string& section,
                                 const std::string& key) {
-    if (path.empty()) return std::nullopt;
+    // Names no value can be written under have none: GLib would read them
+    // only up to a NUL, and find the value of a shorter name.
+    if (path.empty() || !IsGroupName(section) || !IsKeyName(key)) return std::nullopt;
     const KeyFile file = Load(path);
     if (!file) return std::nullopt;
     gchar* value = g_key_file_get_value(file.get(), section.c_str(), key.c_str(), nullptr);

@@ -1,0 +1,188 @@
+// Faults the fuzz targets (tests/fuzz) found, each on the smallest stream
+// or file that shows it. The frames are made with the fuzz targets' own
+// frame maker, which shares nothing with the engine.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ByteSource.h"
+#include "engine/FrameChain.h"
+#include "engine/JobPlanner.h"
+#include "engine/Source.h"
+#include "engine/StreamCheck.h"
+#include "platform/posix/IniProfileStore.h"
+#include "tests/fuzz/FuzzFrames.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using fuzzframes::Ac3Fields;
+using fuzzframes::Eac3Fields;
+
+Bytes Times(const Bytes& frame, int count) {
+    Bytes bytes;
+    for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), frame.begin(), frame.end());
+    return bytes;
+}
+
+Bytes Ac3(int fscod, int frmsizecod) { return fuzzframes::MakeAc3(Ac3Fields{fscod, frmsizecod, 8, 0, 2, 0}, 1, true); }
+
+// A source opened on bytes in memory, with a reader of its own.
+struct Opened {
+    explicit Opened(Bytes bytes) : memory(std::move(bytes)), window(memory), reader(window) {
+        const engine::OpenResult result = engine::OpenSourceFrom(memory, "regression.ac3");
+        EXPECT_EQ(result.error, engine::OpenError::None);
+        source = result.source;
+    }
+    engine::MemorySource memory;
+    std::shared_ptr<const engine::Source> source;
+    engine::SourceWindow window;
+    engine::FrameReader reader;
+};
+
+// Where the units start, by walking every frame from the first.
+std::vector<std::int64_t> WalkedUnitStarts(Opened& opened) {
+    std::vector<std::int64_t> starts;
+    engine::ChainWalker walker(opened.reader, opened.source->firstFrameOffset());
+    while (std::optional<engine::ChainElement> element = walker.Next())
+        if (element->kind == engine::ChainElement::Kind::Frame && element->header.StartsUnit())
+            starts.push_back(element->offset);
+    return starts;
+}
+
+void ExpectIndexFollowsTheWalk(Opened& opened) {
+    ASSERT_TRUE(opened.source);
+    const std::vector<std::int64_t> walked = WalkedUnitStarts(opened);
+    ASSERT_EQ(opened.source->unitCount(), static_cast<std::int64_t>(walked.size()));
+    for (std::size_t unit = 0; unit < walked.size(); ++unit)
+        ASSERT_EQ(opened.source->index().UnitStart(static_cast<std::int64_t>(unit), opened.reader), walked[unit])
+            << "unit " << unit;
+}
+
+TEST(FuzzRegressionTest, FrameSearchFindsAFrameAtTheLastPositionOfItsRange) {
+    // The search looked at a stretch's last position only when it had
+    // scanned its way there, never when the stretch began there.
+    const Bytes frame = Ac3(0, 0);
+    engine::MemorySource memory(Times(frame, 3));
+    engine::SourceWindow window(memory);
+    engine::FrameReader reader(window);
+    for (std::int64_t at : {std::int64_t{0}, static_cast<std::int64_t>(frame.size()), 2 * static_cast<std::int64_t>(frame.size())}) {
+        const std::optional<engine::Frame> found = reader.FindRealFrame(at, at + 1);
+        ASSERT_TRUE(found) << "frame at " << at;
+        EXPECT_EQ(found->offset, at);
+        EXPECT_FALSE(reader.FindRealFrame(at + 1, at + 2));
+    }
+}
+
+TEST(FuzzRegressionTest, IndexFollowsFramesOfOneSizeAt44kHz) {
+    // An encoder alternates the two sizes of a 44.1 kHz bit rate; frames
+    // of one size drift from the nominal rate a fraction of a byte a frame
+    // until, a whole frame off, the prediction lined up with the wrong one.
+    struct Case {
+        int frmsizecod;
+        int count;
+    };
+    for (const Case c : {Case{15, 1800}, Case{14, 1800}, Case{29, 1500}, Case{1, 3000}}) {
+        SCOPED_TRACE("frame-size code " + std::to_string(c.frmsizecod));
+        Opened opened(Times(Ac3(1, c.frmsizecod), c.count));
+        ExpectIndexFollowsTheWalk(opened);
+    }
+}
+
+TEST(FuzzRegressionTest, IndexSeesUnitsShrinkWhenADependentSubstreamEnds) {
+    // Units of 448 bytes (192 + 2 x 128), then of 192: every third unit of
+    // the old size starts where one of the new does, so the far end of the
+    // prediction found a unit start and took the stretch for regular.
+    Eac3Fields main;
+    main.frmsiz = 95;
+    Eac3Fields dependent = main;
+    dependent.strmtyp = 1;
+    dependent.frmsiz = 63;
+    const Bytes independentFrame = fuzzframes::MakeEac3(main, 1, true);
+    const Bytes dependentFrame = fuzzframes::MakeEac3(dependent, 2, true);
+    Bytes unit = independentFrame;
+    unit.insert(unit.end(), dependentFrame.begin(), dependentFrame.end());
+    unit.insert(unit.end(), dependentFrame.begin(), dependentFrame.end());
+    for (int before : {100, 90, 37}) {
+        SCOPED_TRACE(std::to_string(before) + " units with the dependent substream");
+        Bytes bytes = Times(unit, before);
+        const Bytes after = Times(independentFrame, 300);
+        bytes.insert(bytes.end(), after.begin(), after.end());
+        Opened opened(std::move(bytes));
+        ExpectIndexFollowsTheWalk(opened);
+    }
+}
+
+TEST(FuzzRegressionTest, BoundariesAvoidDamageTheIndexCannotSee) {
+    // Damage that leaves the far end of a regular stretch in place is not
+    // seen by the index, which counts its units as if whole; a boundary
+    // there fell in the damage, not on a frame.
+    const Bytes frame = Ac3(0, 0);
+    const auto size = frame.size();
+    Bytes overwritten = Times(frame, 200);
+    overwritten[100 * size] = 0;  // a syncword
+    Bytes shifted = Times(frame, 200);
+    shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(150 * size + 40), shifted.begin() + static_cast<std::ptrdiff_t>(150 * size + 42));
+    shifted.insert(shifted.begin() + static_cast<std::ptrdiff_t>(50 * size + 40), {0x33, 0x33});
+    for (const Bytes& bytes : {overwritten, shifted}) {
+        Opened opened(bytes);
+        ASSERT_TRUE(opened.source);
+        const engine::Boundaries at(*opened.source, opened.reader);
+        std::int64_t previous = 0;
+        for (std::int64_t unit = 0; unit <= opened.source->unitCount(); ++unit) {
+            const std::int64_t position = at.OfUnit(unit);
+            EXPECT_GE(position, previous) << "unit " << unit;
+            previous = position;
+            if (position == 0 || position == opened.source->size()) continue;
+            const std::optional<engine::Frame> frame = opened.reader.RealFrameAt(position);
+            EXPECT_TRUE(frame && frame->header.StartsUnit()) << "unit " << unit << " at " << position;
+        }
+    }
+}
+
+TEST(FuzzRegressionTest, ChangeAtATruncatedEndStaysInsideTheFile) {
+    // The change was reported as long as the last frame's header said,
+    // past the end of the file.
+    Bytes bytes = Times(Ac3(0, 20), 10);
+    const Bytes last = Ac3(0, 28);
+    bytes.insert(bytes.end(), last.begin(), last.begin() + static_cast<std::ptrdiff_t>(last.size() / 2));
+    Opened opened(bytes);
+    ASSERT_TRUE(opened.source);
+    const engine::CheckReport report = engine::CheckStream(*opened.source, opened.memory);
+    ASSERT_EQ(report.problems.size(), 2u);
+    const auto lastOffset = static_cast<std::int64_t>(bytes.size() - last.size() / 2);
+    for (const engine::StreamProblem& problem : report.problems) {
+        EXPECT_EQ(problem.offset, lastOffset);
+        EXPECT_EQ(problem.offset + problem.length, static_cast<std::int64_t>(bytes.size()));
+    }
+    EXPECT_EQ(report.problems[0].kind, engine::StreamProblem::Kind::Change);
+    EXPECT_EQ(report.problems[1].kind, engine::StreamProblem::Kind::Truncated);
+}
+
+TEST(FuzzRegressionTest, SettingsNamesWithANulHaveNoValue) {
+    // GLib reads a name only up to a NUL: "parts\0x" found the value of
+    // "parts", a value no write could ever have put under that name.
+    std::string folder = (std::filesystem::temp_directory_path() / "quorvane-fuzz-regression-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    {
+        platform::IniProfileStore store(folder, "Quorvane");
+        store.SetRegistryKey("Maker");
+        std::filesystem::create_directories(folder + "/Maker");
+        std::ofstream(store.FilePath()) << "[Settings]\nparts=4\n";
+        EXPECT_EQ(store.GetProfileString("Settings", "parts", "none"), "4");
+        EXPECT_EQ(store.GetProfileString("Settings", std::string("parts\0x", 7), "none"), "none");
+        EXPECT_EQ(store.GetProfileString(std::string("Settings\0x", 10), "parts", "none"), "none");
+        EXPECT_EQ(store.GetProfileInt("Settings", std::string("parts\0", 6), 9), 9u);
+        EXPECT_FALSE(store.WriteProfileString("Settings", std::string("parts\0x", 7), "5"));
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
