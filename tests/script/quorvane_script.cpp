@@ -15,6 +15,9 @@
 //   show windows                      the preview window's place and frame, the
 //                                     main dialog's visibility and z-order, the
 //                                     cursor and the video's place in the window
+// one presses Cancel in a progress box:
+//   cancel-at PERCENT                 the next progress box has Cancel pressed
+//                                     once its job reports PERCENT or more
 // and one stands for another program at work while the dialog is open:
 //   meanwhile COMMAND                 runs COMMAND with /bin/sh in the current
 //                                     folder (for example, to rewrite the open
@@ -144,6 +147,8 @@ struct Driver {
             ui.QueuePick(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
         } else if (command == "wait" && ReadInt(in, n) && n >= 0) {
             loop.RunFor(static_cast<int>(n));
+        } else if (command == "cancel-at" && ReadInt(in, n) && n >= 0 && n <= 100) {
+            ui.QueueCancelAt(static_cast<int>(n));
         } else if (command == "meanwhile") {
             const std::string shellCommand = Rest(in);
             if (shellCommand.empty()) return false;
