@@ -40,3 +40,12 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The libFuzzer targets (tests/fuzz), built with clang under the sanitizers
+# in their own folder, each run for FUZZ_SECONDS; prints runs and runs per
+# second per target and fails on any crash or failed check.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+.PHONY: fuzz
+fuzz: deps
+	@./scripts/run-fuzz $(FUZZ_SECONDS) $(FUZZ_BUILD)
