@@ -391,10 +391,12 @@ private:
         const std::string path = AbsentFolder() + "/cut.ac3";
         const engine::PlanResult result = engine::PlanCut(source, reader, start, end, path);
         const std::int64_t first = BruteUnitAtTime(start), last = BruteUnitAtTime(end);
+        // The cut is refused by the duration the source knows.
+        const std::int64_t duration = source.durationTicks();
         engine::PlanError refused = engine::PlanError::None;
-        if (start >= duration_)
+        if (start >= duration)
             refused = engine::PlanError::StartNotBeforeDuration;
-        else if (end > duration_)
+        else if (end > duration)
             refused = engine::PlanError::EndPastDuration;
         else if (start >= end)
             refused = engine::PlanError::StartNotBeforeEnd;
