@@ -164,18 +164,11 @@ public:
 
     CheckReport Run(std::int64_t from) {
         std::int64_t position = from;
-        std::int64_t nextReport = position;
+        nextReport_ = position;
         // The header at `position` when the step before decoded it already.
         std::optional<FrameHeader> known;
         while (position < size_) {
-            if (position >= nextReport) {
-                if (progress_ != nullptr) progress_->OnChecked(position, size_);
-                if (cancel_ != nullptr && cancel_->load(std::memory_order_relaxed)) {
-                    report_.status = CheckReport::Status::Cancelled;
-                    return Finish();
-                }
-                nextReport = position + kReportBytes;
-            }
+            if (position >= nextReport_ && Cancelled(position)) return Finish();
             std::size_t available = 0;
             const std::uint8_t* bytes = window_.Bytes(position, kFrameView, &available);
             if (bytes == nullptr) break;
@@ -197,22 +190,36 @@ public:
                     continue;
                 }
             }
-            // Anything else is the chain's to tell: a good frame before
-            // junk, junk, or a frame cut short.
-            ChainWalker walker(reader_, position);
-            const std::optional<ChainElement> element = walker.Next();
-            if (!element) break;
-            if (element->kind == ChainElement::Kind::Frame)
-                OnFrame(element->offset, element->header, element->truncated,
-                        !element->truncated && reader_.CrcHolds(element->offset, element->header));
-            else
-                OnDamage(element->kind == ChainElement::Kind::Junk ? StreamProblem::Kind::Junk
-                                                                   : StreamProblem::Kind::Short,
-                         element->offset, element->length);
-            position = walker.position();
+            // A good frame before junk, as the chain has it.
+            if (const std::optional<Frame> frame = reader_.RealFrameAt(position)) {
+                OnFrame(position, frame->header, false, true);
+                position = frame->End();
+                continue;
+            }
+            if (window_.failed()) break;
+            // Junk, or a frame cut short, up to the next real frame. That is
+            // looked for a few MiB at a time, so that progress and cancel go
+            // on through a long stretch of junk.
+            const std::optional<FrameHeader> damaged = reader_.HeaderAt(position);
+            std::int64_t next = size_;
+            for (std::int64_t searched = position + 1; searched < size_; searched += kReportBytes) {
+                const std::int64_t limit = std::min(size_, searched + kReportBytes);
+                if (const std::optional<Frame> found = reader_.FindRealFrame(searched, limit)) {
+                    next = found->offset;
+                    break;
+                }
+                if (window_.failed() || Cancelled(limit)) break;
+            }
+            if (window_.failed() || report_.status == CheckReport::Status::Cancelled) break;
+            // A header that claims bytes of the next real frame (or runs
+            // past the end) starts a frame that was cut short.
+            const bool cutShort = damaged && position + damaged->frameBytes > next;
+            OnDamage(cutShort ? StreamProblem::Kind::Short : StreamProblem::Kind::Junk, position, next - position);
+            position = next;
         }
         if (window_.failed()) report_.status = CheckReport::Status::ReadFailed;
-        else if (progress_ != nullptr) progress_->OnChecked(size_, size_);
+        else if (report_.status == CheckReport::Status::Done && progress_ != nullptr)
+            progress_->OnChecked(size_, size_);
         return Finish();
     }
 
@@ -266,6 +273,15 @@ private:
         unit_.reset();
     }
 
+    // Reports progress at `position` and says whether the check is to stop.
+    bool Cancelled(std::int64_t position) {
+        if (progress_ != nullptr) progress_->OnChecked(position, size_);
+        nextReport_ = position + kReportBytes;
+        if (cancel_ == nullptr || !cancel_->load(std::memory_order_relaxed)) return false;
+        report_.status = CheckReport::Status::Cancelled;
+        return true;
+    }
+
     void Add(StreamProblem::Kind kind, std::int64_t offset, std::int64_t length, std::int64_t tick) {
         report_.problems.push_back({kind, offset, length, tick});
     }
@@ -284,6 +300,7 @@ private:
     std::optional<OpenUnit> unit_;
     std::optional<UnitShape> lastWhole_;
     std::int64_t nextTick_ = 0;  // the time of the next unit to start
+    std::int64_t nextReport_ = 0;
 };
 
 }  // namespace

@@ -259,6 +259,39 @@ TEST(StreamCheckTest, CancelStopsTheCheckWithWhatItFound) {
     }
 }
 
+// 20 MB of junk between two streams: progress goes on through it, and a
+// cancel in the middle of it is seen there.
+TEST(StreamCheckTest, ProgressAndCancelGoOnThroughALongStretchOfJunk) {
+    const Bytes tone = fixtures::ReadMedia("tone48.ac3");
+    const Bytes stream = fixtures::Concatenated(fixtures::Concatenated(tone, fixtures::Junk(20'000'000)), tone);
+    engine::MemorySource memory(stream);
+    const auto source = Open(memory);
+    ASSERT_TRUE(source);
+    {
+        SCOPED_TRACE("to the end");
+        RecordedProgress progress;
+        const CheckReport report = engine::CheckStream(*source, memory, &progress);
+        EXPECT_EQ(report.status, CheckReport::Status::Done);
+        ExpectProblems(report.problems, {{Kind::Junk, Size(tone), 20'000'000, 1000 * TicksOfUnit(tone)}});
+        int inJunk = 0;
+        for (const auto& call : progress.calls)
+            if (call.first > Size(tone) && call.first < Size(tone) + 20'000'000) ++inJunk;
+        EXPECT_GE(inJunk, 3);
+    }
+    {
+        SCOPED_TRACE("cancelled in the junk");
+        std::atomic<bool> cancel{false};
+        RecordedProgress progress;
+        progress.cancel = &cancel;
+        progress.cancelAt = 3;
+        const CheckReport report = engine::CheckStream(*source, memory, &progress, &cancel);
+        EXPECT_EQ(report.status, CheckReport::Status::Cancelled);
+        EXPECT_EQ(report.units, 1000);
+        EXPECT_TRUE(report.problems.empty());
+        EXPECT_LT(progress.calls.back().first, Size(tone) + 20'000'000);
+    }
+}
+
 TEST(StreamCheckTest, ChecksTheFileOnlyWhileItIsTheSourceThatWasOpened) {
     fixtures::TempFolder temp;
     const std::string path = temp / "damaged.ac3";
