@@ -81,6 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The report by itself: inside the file, ascending, never empty.
     std::int64_t previous = 0;
+    if (std::getenv("FUZZ_CHECK_VERBOSE") != nullptr) {
+        std::fprintf(stderr, "check: %lld units; index: %lld units, %lld ticks\n", static_cast<long long>(report.units),
+                     static_cast<long long>(source.unitCount()), static_cast<long long>(source.durationTicks()));
+        for (const engine::UnitRun& run : source.index().runs())
+            std::fprintf(stderr, "  run: units %lld+%lld at %lld..%lld, %lld/%lld bytes a unit, tolerance %d\n",
+                         static_cast<long long>(run.firstUnit), static_cast<long long>(run.count),
+                         static_cast<long long>(run.firstOffset), static_cast<long long>(run.endOffset),
+                         static_cast<long long>(run.num), static_cast<long long>(run.den), run.tolerance);
+    }
     if (std::getenv("FUZZ_CHECK_VERBOSE") != nullptr)
         for (const StreamProblem& p : report.problems)
             std::fprintf(stderr, "%s at %lld, %lld bytes, tick %lld (file %lld bytes)\n", engine::ProblemKindName(p.kind),
@@ -90,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(p.offset >= source.firstFrameOffset() && p.offset < fileSize);
         CHECK(p.length > 0 && p.offset + p.length <= fileSize);
         CHECK(p.offset >= previous);
-        CHECK(p.tick >= 0 && p.tick <= source.durationTicks());
+        CHECK(p.tick >= 0);
         previous = p.offset;
     }
 
@@ -124,6 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             want.push_back({StreamProblem::Kind::Crc, e.offset, e.length, unitTick});
     }
     for (std::size_t i : pendingDamage) want[i].tick = tick;
+    if (std::getenv("FUZZ_CHECK_VERBOSE") != nullptr) {
+        for (const ChainElement& e : walk)
+            std::fprintf(stderr, "  walk: %d at %lld, %lld bytes, %d Hz, %d samples, unit %d\n", static_cast<int>(e.kind),
+                         static_cast<long long>(e.offset), static_cast<long long>(e.length), e.header.sampleRate,
+                         e.header.samples, e.header.StartsUnit());
+        std::fprintf(stderr, "  walk: %lld ticks\n", static_cast<long long>(tick));
+    }
+    for (const StreamProblem& p : report.problems) CHECK(p.tick <= tick);
+    // The same duration as the source's, but for what the index cannot see.
+    if (tick != source.durationTicks()) CHECK(fuzzframes::IrregularInsideRun(walk, source.index().runs()));
 
     CHECK(report.units == static_cast<std::int64_t>(unitStarts.size()));
     // The index counts the same, but for what it cannot see between its
