@@ -4,22 +4,48 @@
 // itself (the silent frames of a delay).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 
 struct Piece {
-    // Source bytes [begin, end) when `made` is empty.
+    // Source bytes [begin, end) when the piece is not made.
     std::int64_t begin = 0;
     std::int64_t end = 0;
     // Bytes made by the program, written as they stand.
     std::vector<std::uint8_t> made;
+    // Or made bytes written `repeat` times over. An hour of silent frames
+    // is hundreds of MB of one frame again and again: the plan holds the
+    // frame once, shared by every piece that repeats it.
+    std::shared_ptr<const std::vector<std::uint8_t>> pattern;
+    std::int64_t repeat = 0;
 
-    static Piece FromSource(std::int64_t begin, std::int64_t end) { return {begin, end, {}}; }
-    static Piece Made(std::vector<std::uint8_t> bytes) { return {0, 0, std::move(bytes)}; }
-    bool IsMade() const { return !made.empty(); }
-    std::int64_t Size() const { return IsMade() ? static_cast<std::int64_t>(made.size()) : end - begin; }
+    static Piece FromSource(std::int64_t begin, std::int64_t end) {
+        Piece piece;
+        piece.begin = begin;
+        piece.end = end;
+        return piece;
+    }
+    static Piece Made(std::vector<std::uint8_t> bytes) {
+        Piece piece;
+        piece.made = std::move(bytes);
+        return piece;
+    }
+    static Piece Repeated(std::shared_ptr<const std::vector<std::uint8_t>> pattern, std::int64_t times) {
+        Piece piece;
+        piece.pattern = std::move(pattern);
+        piece.repeat = times;
+        return piece;
+    }
+    bool IsRepeated() const { return pattern && !pattern->empty() && repeat > 0; }
+    // Made by the program, once or repeated: not a range of the source.
+    bool IsMade() const { return !made.empty() || IsRepeated(); }
+    std::int64_t Size() const {
+        if (IsRepeated()) return static_cast<std::int64_t>(pattern->size()) * repeat;
+        return !made.empty() ? static_cast<std::int64_t>(made.size()) : end - begin;
+    }
 };
 
 struct PlannedOutput {

@@ -50,6 +50,9 @@ enum class PlanError {
     SpanTooLarge,            // an output over kMaxOutputSpan
     OutputIsSource,
     OutputNotRegular,        // an existing output that is a device, FIFO, socket or folder
+    DelayPastEnd,            // a negative delay that would drop every unit
+    DelayOverAnHour,         // a positive delay of more than an hour
+    NoSilentFrame,           // the stream's first frames give no silent frame of their kind
 };
 
 struct PlanResult {

@@ -18,7 +18,8 @@ namespace {
 // Progress and cancel are seen between chunks; 16 MiB keeps the kernel
 // copying in large steps while a cancel still takes effect quickly.
 constexpr std::int64_t kChunk = std::int64_t{16} << 20;
-// The read-and-write path's only buffer.
+// The read-and-write path's only buffer; also about the size of each write
+// of repeated made bytes.
 constexpr std::size_t kBufferSize = std::size_t{1} << 20;
 // As many links as the kernel itself follows in one path.
 constexpr int kMaxLinks = 40;
@@ -256,8 +257,9 @@ public:
         if (replaced) KeepOwnerAndMode(temp.fd(), *replaced);
 
         for (const Piece& piece : output.pieces) {
-            Failure failure =
-                piece.IsMade() ? WriteMade(temp.fd(), piece.made) : CopyRange(temp.fd(), piece.begin, piece.end);
+            Failure failure = piece.IsRepeated() ? WriteRepeated(temp.fd(), *piece.pattern, piece.repeat)
+                              : piece.IsMade()   ? WriteMade(temp.fd(), piece.made)
+                                                 : CopyRange(temp.fd(), piece.begin, piece.end);
             if (failure) return failure;
         }
         if (int error = temp.Flush()) return {WriteError::WriteFailed, error};
@@ -266,7 +268,7 @@ public:
         // must not be replaced, or for the source to be rewritten in place,
         // which would have mixed two files' bytes.
         if (WriteError error = CheckTarget(target, identity_, nullptr); error != WriteError::None) return {error, 0};
-        if (!(IdentityOf(source_) == identity_)) return {WriteError::SourceChanged, 0};
+        if (source_ >= 0 && !(IdentityOf(source_) == identity_)) return {WriteError::SourceChanged, 0};
 
         if (int error = temp.Commit(target)) return {WriteError::WriteFailed, error};
         *finalPath = std::move(target);
@@ -286,6 +288,25 @@ private:
             if (int error = WriteAll(out, bytes.data() + at, count)) return {WriteError::WriteFailed, error};
             at += count;
             Advance(static_cast<std::int64_t>(count));
+        }
+        return {};
+    }
+
+    // The pattern over and over, from one buffer of whole copies: a long
+    // run costs writes of about a MiB each and no more memory than that.
+    Failure WriteRepeated(int out, const std::vector<std::uint8_t>& pattern, std::int64_t times) {
+        const std::int64_t perWrite = std::max<std::int64_t>(1, static_cast<std::int64_t>(kBufferSize / pattern.size()));
+        std::vector<std::uint8_t> copies;
+        copies.reserve(static_cast<std::size_t>(std::min(perWrite, times)) * pattern.size());
+        for (std::int64_t i = 0; i < std::min(perWrite, times); ++i)
+            copies.insert(copies.end(), pattern.begin(), pattern.end());
+        for (std::int64_t done = 0; done < times;) {
+            if (Cancelled()) return {WriteError::Cancelled, 0};
+            const std::int64_t count = std::min(perWrite, times - done);
+            const std::size_t bytes = static_cast<std::size_t>(count) * pattern.size();
+            if (int error = WriteAll(out, copies.data(), bytes)) return {WriteError::WriteFailed, error};
+            done += count;
+            Advance(static_cast<std::int64_t>(bytes));
         }
         return {};
     }
@@ -397,6 +418,30 @@ WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceI
         result.outputsFinished = i + 1;
         if (progress) progress->OnOutputFinished(i, finalPath);
     }
+    return result;
+}
+
+WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes) {
+    JobPlan plan;
+    plan.outputs.push_back({path, {Piece::Made(std::move(bytes))}, 0, 0});
+    // No source: no output can be it, and no byte is read from one.
+    const FileIdentity none{};
+    WriteResult result;
+    std::string target;
+    if (Failure failure = Locate(path, none, &target, nullptr)) {
+        result.error = failure.error;
+        result.systemError = failure.systemError;
+        return result;
+    }
+    Writer writer(-1, none, plan.TotalBytes(), nullptr, nullptr);
+    std::string finalPath;
+    if (Failure failure = writer.WriteOutput(plan.outputs[0], &finalPath)) {
+        result.error = failure.error;
+        result.systemError = failure.systemError;
+        return result;
+    }
+    result.finishedPaths.push_back(finalPath);
+    result.outputsFinished = 1;
     return result;
 }
 
