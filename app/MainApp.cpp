@@ -1,10 +1,25 @@
 #include "app/MainApp.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "ui/MainDialog.h"
 
 namespace {
 CMainApp* g_pApp = nullptr;
+
+// `path` as a whole path. Only the current folder is put in front: the
+// name keeps its links and "..", which mean what the user's shell meant.
+std::string WholePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::current_path(error);
+    if (error) return path;
+    std::string relative = path;
+    while (relative.size() > 2 && relative.compare(0, 2, "./") == 0) relative.erase(0, 2);
+    return (folder / relative).string();
 }
+}  // namespace
 
 CMainApp* AfxGetApp() { return g_pApp; }
 
@@ -14,9 +29,26 @@ CMainApp::~CMainApp() {
     if (g_pApp == this) g_pApp = nullptr;
 }
 
+void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
+    m_strFileToOpen.clear();
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // A lone "-" is a name: there is no standard input to read a source from.
+        if (!optionsEnded && arg.size() > 1 && arg.front() == '-') continue;
+        if (arg.empty()) continue;
+        m_strFileToOpen = WholePath(arg);
+        return;
+    }
+}
+
 bool CMainApp::InitInstance() {
     services_.profile.SetRegistryKey("Pellimor");
     CMainDialog dialog(services_, nullptr);
+    dialog.m_strOpenAtStart = m_strFileToOpen;
     dialog.DoModal();
     return false;
 }

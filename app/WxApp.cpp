@@ -1,5 +1,8 @@
 #include "app/WxApp.h"
 
+#include <string>
+#include <vector>
+
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/stdpaths.h>
@@ -16,8 +19,8 @@
 
 namespace platform::wx {
 
-// The program takes no command-line arguments, so the base class's parsing
-// is left out.
+// The program's one argument, a source to open, is read by the application
+// object; the base class's parsing, with options of its own, is left out.
 bool WxApp::OnInit() {
     // The application's name is the executable's base name.
     SetAppName(wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetName());
@@ -45,6 +48,10 @@ int WxApp::OnRun() {
     Services services{ui, windows, profile, system, media};
 
     CMainApp app(services);
+    // GTK has taken its own options (--display, ...) out of argv already.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+    app.ParseCommandLine(args);
     app.InitInstance();
     return 0;
 }

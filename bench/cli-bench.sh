@@ -14,13 +14,15 @@
 #    in pairs: each pair runs both, the first in every other pair going
 #    second, and gives the ratio cp time / split time (1.0: as fast as cp).
 #    Both read the source from the page cache (it is read once before);
-#    outputs go to the same file system and are synced away between runs;
-#    every run checks its outputs (the copy and the joined parts equal the
-#    source). Goal: a median ratio of 0.95 or more.
+#    outputs go to the same file system; after each run its outputs are
+#    checked (the copy and the joined parts equal the source), removed and
+#    synced, and the disk is left to settle. Goal: a median ratio of 0.95
+#    or more.
 #
 # quorvane-cli is built in BUILD (default: build; configured as Release
 # when new). Environment: RUNS (default 5) pairs of split and cp, INFO_RUNS
-# (default 21) runs of info and of --version; BENCH_DIR, where the sources
+# (default 21) runs of info and of --version, SETTLE (default 3) seconds
+# between runs; BENCH_DIR, where the sources
 # and outputs go (default: a temporary folder, removed after; a BENCH_DIR
 # given keeps its sources for the next run).
 set -euo pipefail
@@ -109,22 +111,35 @@ measure() {
     awk -v ns=$((t1 - t0)) -v kib="$(cat "$work/kib")" 'BEGIN { printf "%.3f %s\n", ns / 1e9, kib }'
 }
 
+# Each run removes what it wrote and lets the disk settle: a program
+# measured while the one before it is still being written out would pay
+# for both. SETTLE seconds (default 3) after the sync.
+settle() {
+    sync
+    sleep "${SETTLE:-3}"
+}
 run_cp() {
-    rm -f "$work/copy.ac3" && sync
     read -r cp_s cp_kib < <(measure cp "$source" "$work/copy.ac3")
     cmp "$source" "$work/copy.ac3"
-    rm -f "$work/copy.ac3" && sync
+    rm -f "$work/copy.ac3"
+    settle
 }
 run_split() {
-    rm -rf "$work/parts" && mkdir "$work/parts" && sync
+    mkdir "$work/parts"
     read -r split_s split_kib < <(measure "$cli" split "$source" --parts 3 -d "$work/parts")
     [ "$(wc -l <"$work/out")" -eq 3 ] || { cat "$work/out"; exit 1; }
+    cp "$work/out" "$work/split.out"
     cat "$work"/parts/source_*.ac3 | cmp - "$source"
+    parts_sizes=$(stat -c %s "$work"/parts/source_*.ac3 | tr '\n' ' ')
+    rm -rf "$work/parts"
+    settle
 }
 
 echo "== split --parts 3 of $size bytes against cp; build $build ($build_type)"
 # One pair untimed: the first large write after the source was made is
 # slow for whichever program comes first.
+rm -rf "$work/parts" "$work/copy.ac3"
+settle
 run_cp
 run_split
 printf '%-4s %-6s %8s %8s %12s %14s %6s\n' run first cp_s split_s cp_peak_KiB split_peak_KiB ratio
@@ -143,7 +158,6 @@ for run in $(seq "$runs"); do
     echo "$ratio" >>"$work/ratios"
     printf '%-4s %-6s %8s %8s %12s %14s %6s\n' "$run" "$first" "$cp_s" "$split_s" "$cp_kib" "$split_kib" "$ratio"
 done
-sed 's/^/   /' "$work/out"
-echo "parts: $(stat -c %s "$work"/parts/source_*.ac3 | tr '\n' ' ')(joined = source)"
+sed 's/^/   /' "$work/split.out"
+echo "parts: $parts_sizes(joined = source)"
 echo "ratio cp/split, median of $runs pairs: $(median <"$work/ratios") (goal >= 0.95)"
-rm -rf "$work/parts"

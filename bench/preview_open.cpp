@@ -4,8 +4,10 @@
 // Prints, over several runs after one warm-up:
 //   graph   the playback graph made, rendered (prerolled to PAUSED) and its
 //           stop position read, as the player needs it;
-//   player  the whole CPreviewPlayer::OpenMedia on the scripted desktop
-//           (window, graph, every role, the hidden window's title and timer);
+//   player  CPreviewPlayer::OpenMedia on the scripted desktop, all the
+//           dialog waits for (window, graph, the build started);
+//   ready   from then until the player has taken the built graph (every
+//           role, the hidden window's title and timer);
 // then the cost of one PollPosition and the processor time the process takes
 // while an opened player sits stopped with its poll running.
 #include <sys/resource.h>
@@ -66,7 +68,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    std::vector<double> graphMs, playerMs;
+    std::vector<double> graphMs, playerMs, readyMs;
+    auto awaitReady = [&loop](const CPreviewPlayer& player) {
+        while (player.nState == CPreviewPlayer::Opening) loop.RunFor(1);
+        return player.nState != CPreviewPlayer::Closed;
+    };
     for (int run = 0; run <= kRuns; ++run) {
         const auto start = Clock::now();
         std::unique_ptr<platform::IGraphBuilder> graph;
@@ -90,20 +96,24 @@ int main(int argc, char** argv) {
         player.szFileName = path;
         const auto start = Clock::now();
         const int opened = player.OpenMedia();
-        playerMs.push_back(Ms(Clock::now() - start));
-        if (!opened) {
+        const auto returned = Clock::now();
+        playerMs.push_back(Ms(returned - start));
+        if (!opened || !awaitReady(player)) {
             std::fprintf(stderr, "preview_open: the player cannot open %s\n%s", path.c_str(),
                          transcript.str().c_str());
             return 1;
         }
+        readyMs.push_back(Ms(Clock::now() - returned));
         player.Close();
     }
     Report("graph", graphMs);
     Report("player", playerMs);
+    Report("ready", readyMs);
 
     CPreviewPlayer player(&services, &ui);
     player.szFileName = path;
     player.OpenMedia();
+    awaitReady(player);
     constexpr int kPolls = 2000;
     const auto pollStart = Clock::now();
     for (int i = 0; i < kPolls; ++i) player.PollPosition();

@@ -37,6 +37,10 @@ Commands:
   split FILE --every TIME -d DIR [--force]
       Split FILE into parts TIME long; the last part takes the rest.
       Example: quorvane-cli split film.ac3 --every 10:00 -d parts/
+  delay FILE --by [-]TIME -o OUT [--force]
+      Write FILE later by TIME, with that much silence in front, or earlier
+      by -TIME, without its first frames; TIME is rounded to whole frames.
+      Example: quorvane-cli delay film.ac3 --by -0.5s -o synced.ac3
 
 Options:
   --json
@@ -84,6 +88,15 @@ CLI::Validator TimeValidator(bool mustBePositive) {
             if (!time.milliseconds) return text + ": " + time.error;
             if (mustBePositive && *time.milliseconds == 0) return text + ": must be more than 0";
             return {};
+        },
+        "");
+}
+
+CLI::Validator SignedTimeValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const ParsedTime time = ParseSignedTime(text);
+            return time.milliseconds ? std::string() : text + ": " + time.error;
         },
         "");
 }
@@ -165,9 +178,18 @@ int RunCommandLine(int argc, char** argv) {
         "Examples:\n  quorvane-cli split film.ac3 --parts 3 -d parts/\n"
         "  quorvane-cli split film.ac3 --every 00:10:00 -d parts/");
 
-    // delay FILE --by [-]TIME -o OUT joins here once the engine plans
-    // delays: its --by takes ParseSignedTime, and its job runs through the
-    // same planned-job steps as cut (cli/JobCommands.cpp).
+    std::string byText;
+    CLI::App* delay = app.add_subcommand("delay", "Move the sound later or earlier, by whole frames.");
+    delay->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
+    delay->add_option("--by", byText, "Later by TIME, or earlier by -TIME")
+        ->required()
+        ->check(SignedTimeValidator())
+        ->type_name("[-]TIME");
+    delay->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
+    delay->add_flag("--force", force, "Replace OUT if it exists");
+    delay->footer(
+        "Examples:\n  quorvane-cli delay film.ac3 --by 0.5s -o later.ac3\n"
+        "  quorvane-cli delay film.ac3 --by -0.25s -o earlier.ac3");
 
     // Set last: the commands keep CLI11's own help, which lists their options.
     app.formatter(std::make_shared<ToolHelp>());
@@ -176,7 +198,8 @@ int RunCommandLine(int argc, char** argv) {
         // CLI11 would call a stray word, or an option before the command,
         // a missing command; name it.
         if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
-            return UsageError(std::string(argv[1]) + ": unknown command; the commands are info, check, cut and split");
+            return UsageError(std::string(argv[1]) +
+                              ": unknown command; the commands are info, check, cut, split and delay");
         if (argc > 1 && argv[1][0] == '-' && !IsTopOption(argv[1]))
             return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
         app.parse(argc, argv);
@@ -195,6 +218,7 @@ int RunCommandLine(int argc, char** argv) {
     if (info->parsed()) return RunInfo(source, json);
     if (check->parsed()) return RunCheck(source, json);
     if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force});
+    if (delay->parsed()) return RunDelay({source, output, ParseSignedTime(byText).milliseconds.value_or(0), force});
     SplitRequest request{source, folder, std::nullopt, std::nullopt, force};
     if (parts->count() > 0) request.parts = ParseCount(partsText).value;
     if (every->count() > 0) request.everyMilliseconds = ParseTime(everyText).milliseconds;

@@ -28,4 +28,12 @@ struct SplitRequest {
 };
 int RunSplit(const SplitRequest& request);
 
+struct DelayRequest {
+    std::string sourcePath;
+    std::string outputPath;
+    std::int64_t byMilliseconds = 0;  // later when positive, earlier when negative
+    bool force = false;
+};
+int RunDelay(const DelayRequest& request);
+
 }  // namespace cli

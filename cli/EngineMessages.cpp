@@ -49,6 +49,11 @@ PathMessage DescribePlanError(const engine::Source& source, const engine::PlanRe
                                 " bytes of the source, the most one output may hold"};
     case PlanError::OutputIsSource: return {outputPath, "is the source itself; choose another output"};
     case PlanError::OutputNotRegular: return {outputPath, "exists and is not a regular file"};
+    case PlanError::DelayPastEnd:
+        return {sourcePath, "--by would drop every frame (the source lasts " + duration + ")"};
+    case PlanError::DelayOverAnHour: return {sourcePath, "--by would put more than an hour of silence in front"};
+    case PlanError::NoSilentFrame:
+        return {sourcePath, "cannot make a silent frame like its first frames, so it cannot be delayed"};
     }
     return {sourcePath, "refused"};
 }

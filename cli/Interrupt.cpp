@@ -12,6 +12,7 @@ engine::CancelFlag* g_cancel = nullptr;
 volatile sig_atomic_t g_signal = 0;
 struct sigaction g_oldInt;
 struct sigaction g_oldTerm;
+struct sigaction g_oldPipe;
 
 void OnSignal(int signal) {
     g_signal = signal;
@@ -31,11 +32,19 @@ InterruptScope::InterruptScope(engine::CancelFlag& cancel) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, &g_oldInt);
     sigaction(SIGTERM, &action, &g_oldTerm);
+    // A reader of the output list that goes away (`| head -1`) must not
+    // end the job between two chunks and leave a hidden temporary file:
+    // the job finishes, and only the list is lost.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &g_oldPipe);
 }
 
 InterruptScope::~InterruptScope() {
     sigaction(SIGINT, &g_oldInt, nullptr);
     sigaction(SIGTERM, &g_oldTerm, nullptr);
+    sigaction(SIGPIPE, &g_oldPipe, nullptr);
     g_cancel = nullptr;
 }
 

@@ -7,7 +7,8 @@
 namespace cli {
 
 // While it lives, SIGINT and SIGTERM set `cancel` instead of ending the
-// process; the old dispositions come back when it goes.
+// process, and SIGPIPE is ignored; the old dispositions come back when it
+// goes.
 class InterruptScope {
 public:
     explicit InterruptScope(engine::CancelFlag& cancel);

@@ -1,6 +1,6 @@
-// cut and split: plan the job with the engine, refuse what it refuses,
-// keep existing files unless --force, then write with progress and a way
-// to stop.
+// cut, split and delay: plan the job with the engine, refuse what it
+// refuses, keep existing files unless --force, then write with progress
+// and a way to stop.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +13,7 @@
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
 #include "cli/OpenedSource.h"
+#include "engine/DelayPlanner.h"
 #include "engine/JobPlanner.h"
 #include "engine/OutputWriter.h"
 #include "engine/SourceAccess.h"
@@ -56,9 +57,17 @@ int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& resu
     return kExitSignalBase + (signal != 0 ? signal : 2);
 }
 
-int Write(const engine::Source& source, const engine::JobPlan& plan) {
+// Frames the program makes itself, the same in every output of a job.
+struct Made {
+    std::int64_t units = 0;
+    std::int64_t ticks = 0;
+    std::string note;
+};
+
+int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made) {
     engine::CancelFlag cancel{false};
     JobProgress progress(source, plan, isatty(STDERR_FILENO) == 1);
+    progress.SetMade(made.units, made.ticks, made.note);
     engine::WriteResult result;
     {
         InterruptScope interrupts(cancel);
@@ -77,7 +86,7 @@ int Write(const engine::Source& source, const engine::JobPlan& plan) {
 
 // The steps after planning, shared by every job.
 int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force,
-               const std::string& emptyRange) {
+               const std::string& emptyRange, const Made& made = {}) {
     if (planned.error != engine::PlanError::None) {
         const PathMessage message = DescribePlanError(source, planned, emptyRange);
         Report(message.path, message.what);
@@ -86,7 +95,7 @@ int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, 
     // Checked for all outputs before the first is written, so that a
     // refused job leaves no part behind.
     if (!force && ReportExistingOutputs(planned.plan)) return kExitFailed;
-    return Write(source, planned.plan);
+    return Write(source, planned.plan, made);
 }
 
 struct Opened {
@@ -112,6 +121,18 @@ std::int64_t EndTick(const engine::Source& source, std::int64_t milliseconds) {
     const std::int64_t tick = engine::TicksFromMilliseconds(milliseconds);
     const std::int64_t duration = source.durationTicks();
     return tick > duration && milliseconds == engine::MillisecondsOf(duration) ? duration : tick;
+}
+
+// What the delay did in whole frames: the time asked for is rounded to
+// them, and people should see by how much.
+Made DelayMade(const engine::Source& source, const engine::DelayPlan& delay) {
+    const std::int64_t frames = delay.units < 0 ? -delay.units : delay.units;
+    const std::string amount = std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+    const std::string ticks = engine::FormatClockMs(delay.appliedTicks < 0 ? -delay.appliedTicks : delay.appliedTicks);
+    if (delay.units > 0)
+        return {delay.units, delay.appliedTicks, "; " + amount + " of silence (" + ticks + ") in front"};
+    if (delay.units < 0) return {0, 0, "; the first " + amount + " (" + ticks + ") dropped"};
+    return {0, 0, "; unchanged: --by is less than half a frame (" + engine::FormatClockMs(source.unitTicks()) + ")"};
 }
 
 std::string PartsWord(long long count) { return std::to_string(count) + (count == 1 ? " part" : " parts"); }
@@ -167,6 +188,15 @@ int RunSplit(const SplitRequest& request) {
     }
     return RunPlanned(source, engine::PlanPartsByDuration(source, opened.access->reader(), partTicks, request.folder),
                       request.force, refusal);
+}
+
+int RunDelay(const DelayRequest& request) {
+    const Opened opened = OpenForJob(request.sourcePath);
+    if (!opened.source) return kExitFailed;
+    const engine::Source& source = *opened.source;
+    const engine::DelayPlan delay = engine::PlanDelay(
+        source, opened.access->reader(), engine::TicksFromMilliseconds(request.byMilliseconds), request.outputPath);
+    return RunPlanned(source, delay.planned, request.force, "nothing would be left", DelayMade(source, delay));
 }
 
 }  // namespace cli

@@ -7,11 +7,13 @@
 
 namespace cli {
 
-std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path) {
+std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path,
+                           std::int64_t madeUnits, std::int64_t madeTicks) {
     const engine::ChainIndex& index = source.index();
-    const std::int64_t ticks = index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit);
-    return path + ": " + std::to_string(output.unitCount) + (output.unitCount == 1 ? " frame, " : " frames, ") +
-           engine::FormatClockMs(ticks);
+    const std::int64_t ticks =
+        index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit) + madeTicks;
+    const std::int64_t units = output.unitCount + madeUnits;
+    return path + ": " + std::to_string(units) + (units == 1 ? " frame, " : " frames, ") + engine::FormatClockMs(ticks);
 }
 
 JobProgress::JobProgress(const engine::Source& source, const engine::JobPlan& plan, bool showProgress)
@@ -31,7 +33,9 @@ void JobProgress::OnBytesWritten(std::int64_t done, std::int64_t total) {
 
 void JobProgress::OnOutputFinished(std::size_t index, const std::string& finalPath) {
     Finish();
-    std::printf("wrote %s\n", DescribeOutput(source_, plan_.outputs[index], finalPath).c_str());
+    std::printf("wrote %s%s\n",
+                DescribeOutput(source_, plan_.outputs[index], finalPath, madeUnits_, madeTicks_).c_str(),
+                note_.c_str());
     std::fflush(stdout);
 }
 

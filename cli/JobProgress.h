@@ -22,6 +22,13 @@ public:
 
     // Clears the progress line, if one is shown.
     void Finish();
+    // Frames the program made for every output (the silence of a delay),
+    // counted in its frames and duration, and what to say about them.
+    void SetMade(std::int64_t units, std::int64_t ticks, std::string note) {
+        madeUnits_ = units;
+        madeTicks_ = ticks;
+        note_ = std::move(note);
+    }
 
 private:
     void Draw();
@@ -29,13 +36,18 @@ private:
     const engine::Source& source_;
     const engine::JobPlan& plan_;
     bool showProgress_;
+    std::int64_t madeUnits_ = 0;
+    std::int64_t madeTicks_ = 0;
+    std::string note_;
     std::size_t current_ = 0;
     int shownPermille_ = -1;
     int permille_ = 0;
     bool lineShown_ = false;
 };
 
-// "PATH: 344 frames, 00:00:11.008" for an output of `source`.
-std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path);
+// "PATH: 344 frames, 00:00:11.008" for an output of `source`, counting
+// `madeUnits` frames of `madeTicks` the program made.
+std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path,
+                           std::int64_t madeUnits = 0, std::int64_t madeTicks = 0);
 
 }  // namespace cli

@@ -82,13 +82,17 @@ public:
     }
 
     std::vector<UnitRun> runs;
+    std::int64_t damageSeen = 0;
 
 private:
     Walk WalkFrom(std::int64_t from) {
         Walk walk;
         ChainWalker walker(reader_, from);
         while (std::optional<ChainElement> element = walker.Next()) {
-            if (element->kind != ChainElement::Kind::Frame) continue;
+            if (element->kind != ChainElement::Kind::Frame) {
+                ++damageSeen;
+                continue;
+            }
             if (element->header.StartsUnit()) {
                 if (walk.units.size() == kWalkUnits) {
                     walk.next = Frame{element->offset, element->header};
@@ -253,6 +257,7 @@ std::optional<ChainIndex> ChainIndex::Build(FrameReader& reader, const Frame& fi
     if (!builder.Run(first)) return std::nullopt;
     ChainIndex index;
     index.runs_ = std::move(builder.runs);
+    index.damageSeen_ = builder.damageSeen;
     return index;
 }
 

@@ -51,6 +51,9 @@ public:
     }
     std::int64_t FirstUnitOffset() const { return runs_.empty() ? 0 : runs_.front().firstOffset; }
     const std::vector<UnitRun>& runs() const { return runs_; }
+    // Stretches of junk and frames cut short met while indexing: damage the
+    // index walked through. The stream check finds every damaged frame.
+    std::int64_t DamageSeen() const { return damageSeen_; }
 
     // Where unit `unit` (< UnitCount()) starts.
     std::int64_t UnitStart(std::int64_t unit, FrameReader& reader) const;
@@ -66,6 +69,7 @@ public:
 private:
     const UnitRun& RunOf(std::int64_t unit) const;
     std::vector<UnitRun> runs_;
+    std::int64_t damageSeen_ = 0;
 };
 
 }  // namespace engine

@@ -61,6 +61,11 @@ struct WriteResult {
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
                       WriteProgress* progress = nullptr, const CancelFlag* cancel = nullptr);
 
+// Writes `bytes` made by the program (a report) to `path` the same safe
+// way: beside it first, then renamed over it; never into anything that is
+// not a regular file.
+WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes);
+
 // Checks one output path before anything is written: OutputNotRegular,
 // OutputIsSource or None. A path that does not exist yet is fine.
 WriteError CheckOutputPath(const std::string& path, const FileIdentity& sourceIdentity);

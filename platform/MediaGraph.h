@@ -22,11 +22,12 @@ inline constexpr long EC_USERABORT = 0x02;
 inline constexpr long EC_ERRORABORT = 0x03;  // the graph stopped on an error: param1 is its
                                             // HRESULT, param2 a const char* describing it,
                                             // valid until FreeEventParams
+// The build StartRender began has finished: param1 is its HRESULT, S_OK
+// when the graph is built and cued, VFW_E_CANNOT_RENDER when the file
+// cannot be played. The graph's controls work from then on.
+inline constexpr long EC_RENDER_DONE = 0x8001;
 
 enum class TimeFormat { MediaTime, Frame, Byte };
-
-// Window messages a graph takes from its owner window.
-inline constexpr unsigned WM_PAINT = 0x000F;
 
 class IMediaControl {
 public:
@@ -39,9 +40,10 @@ public:
 class IMediaEventEx {
 public:
     virtual ~IMediaEventEx() = default;
-    // From now on, whenever events are waiting, the graph posts
-    // `message` to `window` (PreviewWindow::PostGraphNotify). Null stops it.
-    virtual HRESULT SetNotifyWindow(PreviewWindow* window, long message, std::intptr_t instance) = 0;
+    // From now on, whenever events are waiting, the graph tells `window`
+    // (PreviewWindow::PostGraphNotify, from whichever thread queued the
+    // event). Null stops it.
+    virtual HRESULT SetNotifyWindow(PreviewWindow* window) = 0;
     // Takes the next waiting event; fails when there is none.
     virtual HRESULT GetEvent(long* code, std::intptr_t* param1, std::intptr_t* param2, long timeoutMs) = 0;
     virtual HRESULT FreeEventParams(long code, std::intptr_t param1, std::intptr_t param2) = 0;
@@ -74,9 +76,9 @@ public:
     // The video's rectangle inside the owner window, in pixels.
     virtual HRESULT SetWindowPosition(int left, int top, int width, int height) = 0;
     virtual HRESULT GetWindowPosition(int* left, int* top, int* width, int* height) = 0;
-    // Hands a message of the owner window on to the video: WM_PAINT draws
-    // the current picture again, as the owner was uncovered or resized.
-    virtual HRESULT NotifyOwnerMessage(PreviewWindow* owner, unsigned message) = 0;
+    // The owner window was uncovered or must be drawn again: the video
+    // draws its current picture again.
+    virtual HRESULT RepaintVideo() = 0;
 };
 
 class IBasicVideo {
@@ -97,10 +99,16 @@ public:
 class IGraphBuilder {
 public:
     virtual ~IGraphBuilder() = default;
-    // Builds the graph for the file and cues it (paused at the start).
-    // Fails when the file cannot be read or holds no stream that can be
-    // decoded.
+    // Builds the graph for the file and cues it (paused at the start),
+    // waiting until it is done. Fails when the file cannot be read or holds
+    // no stream that can be decoded.
     virtual HRESULT RenderFile(const std::string& path) = 0;
+    // Starts the same build without waiting for it: the caller's thread goes
+    // on at once, and EC_RENDER_DONE tells how it ended (to the notify
+    // window, when one is set). Until then the controls and the seeking
+    // answer E_UNEXPECTED. Fails only when a build was started already or
+    // the graph cannot start one at all.
+    virtual HRESULT StartRender(const std::string& path) = 0;
 
     // The graph's other roles; E_NOINTERFACE where the graph has none. The
     // pointers stay owned by the graph and live as long as it does.

@@ -77,13 +77,17 @@ struct PopupMenu {
     }
 };
 
-// What the preview window reports to its player (the window procedure).
+// What the preview window reports to its player: each event reaches its
+// own handler, on the user-interface thread.
 class PreviewWindowEvents {
 public:
     virtual ~PreviewWindowEvents() = default;
+    // A timer set with PreviewWindow::SetTimer is due.
     virtual void OnTimer(int id) = 0;
+    // The graph has events waiting (PreviewWindow::PostGraphNotify).
     virtual void OnGraphNotify() = 0;
-    virtual void OnCloseBox() = 0;
+    // The user asked to close the window (its close box).
+    virtual void OnClose() = 0;
     // The window was moved or resized.
     virtual void OnMoveOrSize() = 0;
     // Part of the window must be drawn again.

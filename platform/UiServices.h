@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -48,6 +49,15 @@ public:
     virtual void Report(int percent, const std::string& text) = 0;
     // Set once the user pressed Cancel; the job stops at its next look.
     virtual const std::atomic<bool>& CancelRequested() const = 0;
+};
+
+// A report the user reads and may keep: a line above a table of rows.
+struct ReportSpec {
+    std::string title;
+    std::string summary;
+    std::vector<std::string> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string saveName;  // the file name the save dialog offers
 };
 
 class UiServices {
@@ -98,6 +108,10 @@ public:
     // longer than about half a second, with the time left. Returns when
     // the job has returned.
     virtual void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) = 0;
+
+    // Shows `report` modally with "Save..." and "Close". Returns the path
+    // the user chose in the save dialog, or nothing when it was closed.
+    virtual std::optional<std::string> ShowReport(const ReportSpec& report) = 0;
 
     // Pickers: the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) = 0;

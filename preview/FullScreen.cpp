@@ -147,7 +147,7 @@ void CPreviewPlayer::OnMenuCommand(int id) {
     case res::ID_PREVIEW_PLAY: Play(); break;
     case res::ID_PREVIEW_PAUSE: Pause(); break;
     case res::ID_PREVIEW_STOP: Stop(); break;
-    case res::ID_PREVIEW_CLOSE: PreviewWindowProc(this, WM_CLOSE, 0, 0); break;
+    case res::ID_PREVIEW_CLOSE: OnClose(); break;
     case res::ID_PREVIEW_FULL_SCREEN: SwitchFullScreen(); break;
     case res::ID_PREVIEW_NORMAL_SIZE: InitVideoWindow(1, 1); break;
     default: break;

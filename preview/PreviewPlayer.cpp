@@ -1,5 +1,6 @@
-// The preview player's graph: opening a file, building and releasing the
-// graph, the play controls, seeking, the position poll and the graph events.
+// The preview player's graph: opening a file, building the graph in the
+// background and taking it when it is cued, releasing it, the play
+// controls, seeking, the position poll and the graph events.
 #include "preview/PreviewPlayer.h"
 
 #include <cstdarg>
@@ -51,8 +52,10 @@ int CPreviewPlayer::OpenMedia() {
         }
         szFileName = picked;
     }
-    nState = Stopped;
+    nState = Opening;
+    bPlayWhenReady = 0;
     CreatePreviewWindow();
+    RefreshTitle();
     if (Failed(BuildGraph(szFileName))) {
         Close();
         return 0;
@@ -78,6 +81,15 @@ int CPreviewPlayer::GetClipFileName(std::string& out) {
     return 1;
 }
 
+namespace {
+
+const char kCannotPlay[] =
+    "Cannot play the file.  The file is either corrupt or\n"
+    "the player does not support the format you are trying to play.\n"
+    "If you want more decoders, please visit our website.";
+
+}  // namespace
+
 HRESULT CPreviewPlayer::BuildGraph(const std::string& path) {
     HRESULT hr = hInstance->media.CreateGraph(&pGB);
     if (Failed(hr)) {
@@ -86,49 +98,55 @@ HRESULT CPreviewPlayer::BuildGraph(const std::string& path) {
                     Hex(hr));
         return hr;
     }
-    hr = pGB->RenderFile(path);
-    if (Failed(hr)) {
-        hInstance->ui.MessageBox({BoxKind::Ownerless, "Error",
-                                  "Cannot play the file.  The file is either corrupt or\n"
-                                  "the player does not support the format you are trying to play.\n"
-                                  "If you want more decoders, please visit our website.",
-                                  BoxButtons::Ok, BoxIcon::None});
-        return hr;
-    }
-
-    if (Failed(hr = pGB->QueryMediaControl(&pMC))) {
-        ShowMessage("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IMediaControl, (void **)&pMC)\n", Hex(hr));
-        return hr;
-    }
+    // The events first: they tell when the build is done.
     if (Failed(hr = pGB->QueryMediaEvent(&pME))) {
         ShowMessage("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IMediaEventEx, (void **)&pME)\n", Hex(hr));
         return hr;
     }
-    if (Failed(hr = pGB->QueryMediaSeeking(&pMS))) {
-        ShowMessage("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IMediaSeeking, (void **)&pMS)\n", Hex(hr));
-        return hr;
-    }
-    if (Failed(hr = pGB->QueryVideoWindow(&pVW))) {
-        ShowMessage("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IVideoWindow, (void **)&pVW)\n", Hex(hr));
-        return hr;
-    }
-    if (Failed(hr = pGB->QueryBasicVideo(&pBV))) {
-        ShowMessage("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IBasicVideo, (void **)&pBV)\n", Hex(hr));
-        return hr;
-    }
-    if (Failed(hr = pGB->QueryBasicAudio(&pBA))) {
-        ShowMessage("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IBasicAudio, (void **)&pBA)\n", Hex(hr));
-        return hr;
-    }
-
-    DetectVideo();
-
-    hr = pME->SetNotifyWindow(m_hWnd.get(), WM_GRAPHNOTIFY, 0);
+    hr = pME->SetNotifyWindow(m_hWnd.get());
     if (Failed(hr)) {
         ShowMessage("FAILED(hr=0x%x) in pME->SetNotifyWindow(reinterpret_cast<OAHWND>(m_hWnd), WM_GRAPHNOTIFY, 0)\n",
                     Hex(hr));
         return hr;
     }
+    // The dialog goes on meanwhile; EC_RENDER_DONE brings the outcome to
+    // FinishOpen.
+    hr = pGB->StartRender(path);
+    if (Failed(hr)) {
+        hInstance->ui.MessageBox({BoxKind::Ownerless, "Error", kCannotPlay, BoxButtons::Ok, BoxIcon::None});
+        return hr;
+    }
+    return hr;
+}
+
+bool CPreviewPlayer::FinishOpen(HRESULT hr) {
+    if (Failed(hr)) {
+        // The source stays open in the dialog: it can still be cut and
+        // split. Closed first, so that nothing of the player is touched
+        // while the message box lets the dialog run.
+        Close();
+        hInstance->ui.MessageBox({BoxKind::Ownerless, "Error", kCannotPlay, BoxButtons::Ok, BoxIcon::None});
+        return false;
+    }
+
+    // A role the graph lacks: the player closes and says so.
+    auto lacks = [this](const char* text, HRESULT failed) {
+        Close();
+        ShowMessage(text, Hex(failed));
+        return false;
+    };
+    if (Failed(hr = pGB->QueryMediaControl(&pMC)))
+        return lacks("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IMediaControl, (void **)&pMC)\n", hr);
+    if (Failed(hr = pGB->QueryMediaSeeking(&pMS)))
+        return lacks("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IMediaSeeking, (void **)&pMS)\n", hr);
+    if (Failed(hr = pGB->QueryVideoWindow(&pVW)))
+        return lacks("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IVideoWindow, (void **)&pVW)\n", hr);
+    if (Failed(hr = pGB->QueryBasicVideo(&pBV)))
+        return lacks("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IBasicVideo, (void **)&pBV)\n", hr);
+    if (Failed(hr = pGB->QueryBasicAudio(&pBA)))
+        return lacks("FAILED(hr=0x%x) in pGB->QueryInterface(IID_IBasicAudio, (void **)&pBA)\n", hr);
+
+    DetectVideo();
 
     if (bAudioOnly == 0) {
         // The picture is drawn straight into the preview window's client
@@ -136,12 +154,10 @@ HRESULT CPreviewPlayer::BuildGraph(const std::string& path) {
         pVW->put_Owner(m_hWnd.get());
         pVW->put_MessageDrain(m_hWnd.get());
         const HRESULT sized = InitVideoWindow(1, 1);
-        if (Failed(sized)) {
-            ShowMessage("FAILED(hr=0x%x) in InitVideoWindow(1, 1)\n", Hex(sized));
-            return sized;
-        }
+        if (Failed(sized)) return lacks("FAILED(hr=0x%x) in InitVideoWindow(1, 1)\n", sized);
     }
 
+    nState = Stopped;
     if (bAudioOnly == 0) {
         bVideoShown = 1;
         m_hWnd->Show(true);
@@ -152,7 +168,11 @@ HRESULT CPreviewPlayer::BuildGraph(const std::string& path) {
     m_hWnd->Activate();
     RefreshTitle();
     m_hWnd->SetTimer(kPollTimer, 1000);
-    return hr;
+    if (bPlayWhenReady == 1) {
+        bPlayWhenReady = 0;
+        Play();
+    }
+    return true;
 }
 
 void CPreviewPlayer::DetectVideo() {
@@ -170,6 +190,12 @@ void CPreviewPlayer::DetectVideo() {
 }
 
 void CPreviewPlayer::Play() {
+    // Pressed before the graph is cued: it plays as soon as it is, as the
+    // user asked.
+    if (nState == Opening) {
+        bPlayWhenReady = 1;
+        return;
+    }
     if (pMC == nullptr) return;
     if (nState == Stopped || nState == Paused) {
         if (Succeeded(pMC->Run())) nState = Running;
@@ -178,6 +204,11 @@ void CPreviewPlayer::Play() {
 }
 
 void CPreviewPlayer::Pause() {
+    // Before the graph is cued: it will not start playing after all.
+    if (nState == Opening) {
+        bPlayWhenReady = 0;
+        return;
+    }
     if (pMC == nullptr) return;
     if (nState == Running) {
         if (Succeeded(pMC->Pause())) nState = Paused;
@@ -186,6 +217,10 @@ void CPreviewPlayer::Pause() {
 }
 
 void CPreviewPlayer::Stop() {
+    if (nState == Opening) {
+        bPlayWhenReady = 0;
+        return;
+    }
     if (pMC == nullptr || pMS == nullptr) return;
     if (nState == Paused || nState == Running) {
         if (m_hWnd) m_hWnd->KillTimer(kIdleCursorTimer);
@@ -233,6 +268,12 @@ void CPreviewPlayer::ProcessGraphEvents() {
     long code = 0;
     std::intptr_t param1 = 0, param2 = 0;
     while (Succeeded(pME->GetEvent(&code, &param1, &param2, 0))) {
+        if (code == EC_RENDER_DONE) {
+            pME->FreeEventParams(code, param1, param2);
+            // Closed (the file cannot be played): pME is gone.
+            if (!FinishOpen(static_cast<HRESULT>(param1))) return;
+            continue;
+        }
         if (code == EC_ERRORABORT) {
             // The graph stopped on an error: stop cleanly and say why, rather
             // than leave the player Running on a graph that no longer plays.
@@ -255,6 +296,7 @@ void CPreviewPlayer::ProcessGraphEvents() {
 void CPreviewPlayer::Close() {
     if (pMC != nullptr) pMC->Stop();
     nState = Stopped;
+    bPlayWhenReady = 0;
     bAudioOnly = 1;
     if (bWindowCreated) DestroyPreviewWindow();
     ReleaseGraph();
@@ -269,7 +311,7 @@ void CPreviewPlayer::ReleaseGraph() {
         pVW->put_Visible(false);
         pVW->put_Owner(nullptr);
     }
-    if (pME != nullptr) pME->SetNotifyWindow(nullptr, 0, 0);
+    if (pME != nullptr) pME->SetNotifyWindow(nullptr);
     pME = nullptr;
     pMS = nullptr;
     pMC = nullptr;

@@ -5,6 +5,12 @@
 // the dialog. For media with video the window shows the picture and offers
 // full screen, a context menu and mouse control of the dialog's z-order.
 //
+// Opening does not wait for the graph: it is built in the background, and
+// the player is Opening until the graph reports that it is cued (then
+// Stopped) or that it cannot play the file (then the player says so once
+// and closes itself). Play pressed meanwhile plays as soon as the graph is
+// cued; Pause and Stop take that back.
+//
 // One player exists at a time, reached through g_pPreviewPlayer; the main
 // dialog creates it for every source it opens and deletes it when the
 // source is closed or replaced.
@@ -17,52 +23,38 @@
 #include "platform/PreviewWindow.h"
 #include "platform/Services.h"
 
-// Messages of the preview window's procedure, with their Windows values.
-inline constexpr unsigned WM_MOVE = 0x0003;
-inline constexpr unsigned WM_SIZE = 0x0005;
-inline constexpr unsigned WM_CLOSE = 0x0010;
-inline constexpr unsigned WM_KEYUP = 0x0101;
-inline constexpr unsigned WM_TIMER = 0x0113;
-inline constexpr unsigned WM_MOUSEMOVE = 0x0200;
-inline constexpr unsigned WM_LBUTTONUP = 0x0202;
-inline constexpr unsigned WM_RBUTTONUP = 0x0205;
-inline constexpr unsigned WM_MBUTTONUP = 0x0208;
-// The graph has events waiting (WM_USER + 13).
-inline constexpr unsigned WM_GRAPHNOTIFY = 1037;
-
 // Timers of the preview window.
 inline constexpr int kIdleCursorTimer = 1;  // full screen: hide an idle cursor
 inline constexpr int kPollTimer = 2;        // position poll
 
-class CPreviewPlayer;
-
-// The preview window's procedure: what the window does with each message.
-// wParam and lParam as on Windows: the timer id, the key, the command id;
-// for mouse messages the client x and y as the signed low and high words
-// of lParam.
-std::intptr_t PreviewWindowProc(CPreviewPlayer* player, unsigned msg, std::intptr_t wParam, std::intptr_t lParam);
-
-class CPreviewPlayer {
+// The player handles what its window reports (PreviewWindowEvents).
+class CPreviewPlayer : public platform::PreviewWindowEvents {
 public:
-    // Play states.
-    enum { Stopped = 0, Paused = 1, Running = 2, Closed = 3 };
+    // Play states. Opening: the graph is being built and cued.
+    enum { Stopped = 0, Paused = 1, Running = 2, Closed = 3, Opening = 4 };
 
     // `hInstance` gives the desktop, the media framework and the resources;
     // `hwndOwner` is the main dialog (may be null).
     CPreviewPlayer(platform::Services* hInstance, platform::UiServices* hwndOwner);
     // Frees the object only: the owner closes the player first when it is
     // not Closed.
-    virtual ~CPreviewPlayer();
+    ~CPreviewPlayer() override;
     CPreviewPlayer(const CPreviewPlayer&) = delete;
     CPreviewPlayer& operator=(const CPreviewPlayer&) = delete;
 
     // --- The graph (PreviewPlayer.cpp) ---
-    // 1 when the graph is built and the window is up. An empty szFileName
-    // makes the player ask the user for a file.
+    // 1 when the window is up and the graph is being built (Opening); 0
+    // when nothing was opened. An empty szFileName makes the player ask the
+    // user for a file.
     int OpenMedia();
     // The media file picker; nonzero with the chosen path in `out`.
     int GetClipFileName(std::string& out);
+    // Makes the graph and starts building it for `path`.
     platform::HRESULT BuildGraph(const std::string& path);
+    // The build has ended with `hr`: the player takes the graph's roles and
+    // shows its window (Stopped), or says why it cannot play the file and
+    // closes. False when the player closed.
+    bool FinishOpen(platform::HRESULT hr);
     void DetectVideo();
     void Play();
     void Pause();
@@ -79,6 +71,20 @@ public:
         __attribute__((format(printf, 2, 3)))
 #endif
         ;
+
+    // --- What the window reports (PreviewWindow.cpp) ---
+    void OnTimer(int id) override;
+    // Nothing may follow it in the caller: a message box it shows lets the
+    // dialog run meanwhile, and the player may be closed or gone after it.
+    void OnGraphNotify() override;
+    // The close box and the menu's "Close": the main dialog closes the
+    // player and forgets the source.
+    void OnClose() override;
+    void OnMoveOrSize() override;
+    void OnPaint() override;
+    void OnKeyUp(int key) override;
+    void OnMouse(platform::MouseAction action, int x, int y) override;
+    void OnCommand(int id) override;
 
     // --- The window (PreviewWindow.cpp) ---
     bool CreatePreviewWindow();
@@ -125,25 +131,8 @@ public:
     std::int64_t rtStop = 0;
     int bOwnerShown = 1;
     long lRestoreStyle = 0;
-
-private:
-    // Hands what the window reports to PreviewWindowProc.
-    class WindowEvents final : public platform::PreviewWindowEvents {
-    public:
-        explicit WindowEvents(CPreviewPlayer& player) : player_(player) {}
-        void OnTimer(int id) override;
-        void OnGraphNotify() override;
-        void OnCloseBox() override;
-        void OnMoveOrSize() override;
-        void OnPaint() override;
-        void OnKeyUp(int key) override;
-        void OnMouse(platform::MouseAction action, int x, int y) override;
-        void OnCommand(int id) override;
-
-    private:
-        CPreviewPlayer& player_;
-    };
-    WindowEvents windowEvents_{*this};
+    // Play was pressed while Opening.
+    int bPlayWhenReady = 0;
 };
 
 // The one player, or null. Only the main dialog's preview controls set and

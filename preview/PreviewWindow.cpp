@@ -1,5 +1,6 @@
-// The preview window: its creation above the main dialog, its procedure,
-// its title, its sizing to the video and its destruction.
+// The preview window: its creation above the main dialog, what the player
+// does with each event the window reports, its title, its sizing to the
+// video and its destruction.
 #include <string>
 
 #include "platform/DialogHandler.h"
@@ -9,109 +10,59 @@
 
 using namespace platform;
 
-namespace {
+// --- What the window reports ---
+// Each event reaches its handler as it is; none of them acts on a window
+// that is already gone.
 
-std::intptr_t MakeMouseParam(int x, int y) {
-    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) |
-                                      static_cast<std::uint32_t>(x & 0xFFFF));
-}
-int LowWord(std::intptr_t lParam) { return static_cast<std::int16_t>(lParam & 0xFFFF); }
-int HighWord(std::intptr_t lParam) { return static_cast<std::int16_t>((lParam >> 16) & 0xFFFF); }
-
-// What a window does with a message nobody handled: the video hears of it
-// (a repaint draws the picture again); the window itself paints nothing, so
-// its black background shows wherever the video does not cover it.
-std::intptr_t DefaultPath(CPreviewPlayer* player, unsigned msg) {
-    if (player->pVW != nullptr) player->pVW->NotifyOwnerMessage(player->m_hWnd.get(), msg);
-    return 0;
+void CPreviewPlayer::OnTimer(int id) {
+    if (id == kIdleCursorTimer) HideIdleCursor();
+    if (id == kPollTimer) PollPosition();
 }
 
-}  // namespace
+void CPreviewPlayer::OnGraphNotify() { ProcessGraphEvents(); }
 
-std::intptr_t PreviewWindowProc(CPreviewPlayer* player, unsigned msg, std::intptr_t wParam, std::intptr_t lParam) {
-    if (player == nullptr || !player->m_hWnd) return 0;
-    switch (msg) {
-    case WM_MOVE:
-    case WM_SIZE:
-        if (player->bVideoShown) {
-            player->FitVideoToClient();
-            return 0;
-        }
-        return DefaultPath(player, msg);
-    case WM_CLOSE:
-        // The main dialog closes the player and forgets the source; the
-        // window is not destroyed here.
-        if (player->hwndOwner != nullptr) player->hwndOwner->PostMessage(WM_COMMAND, res::IDC_CLOSE_PREVIEW);
-        return 1;
-    case WM_KEYUP:
-        if (wParam == VK_ESCAPE) {
-            if (player->bFullScreen == 1) player->LeaveFullScreen();
-            return 0;
-        }
-        return 0;
-    case WM_COMMAND:
-        player->OnMenuCommand(static_cast<int>(wParam & 0xFFFF));
-        return DefaultPath(player, msg);
-    case WM_TIMER:
-        if (wParam == kIdleCursorTimer) {
-            player->HideIdleCursor();
-            return 0;
-        }
-        if (wParam == kPollTimer) return player->PollPosition();
-        return 0;
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONUP:
-        if (player->bFullScreen == 1) {
-            player->ShowMouseCursor();
-            player->dwLastActivity = player->hInstance->windows.TickCount();
-        }
-        if (msg == WM_LBUTTONUP) {
-            player->OnPreviewClick();
-            return 0;
-        }
-        if (msg == WM_RBUTTONUP) {
-            player->ShowContextMenu(player->m_hWnd.get(), LowWord(lParam), HighWord(lParam));
-            player->bOwnerShown = 1;
-            return 0;
-        }
-        return 0;
-    case WM_GRAPHNOTIFY:
-        // Nothing after this: the message box of a failed playback lets the
-        // dialog run meanwhile, and it may close the player.
-        player->ProcessGraphEvents();
-        return 0;
-    default:
-        return DefaultPath(player, msg);
+void CPreviewPlayer::OnClose() {
+    // The main dialog closes the player and forgets the source; the window
+    // is not destroyed here.
+    if (hwndOwner != nullptr) hwndOwner->PostMessage(WM_COMMAND, res::IDC_CLOSE_PREVIEW);
+}
+
+void CPreviewPlayer::OnMoveOrSize() {
+    if (m_hWnd && bVideoShown) FitVideoToClient();
+}
+
+// The window itself paints nothing, so its black background shows wherever
+// the video does not cover it; the video draws its picture again.
+void CPreviewPlayer::OnPaint() {
+    if (pVW != nullptr) pVW->RepaintVideo();
+}
+
+void CPreviewPlayer::OnKeyUp(int key) {
+    if (m_hWnd && key == VK_ESCAPE && bFullScreen == 1) LeaveFullScreen();
+}
+
+void CPreviewPlayer::OnMouse(MouseAction action, int x, int y) {
+    if (!m_hWnd) return;
+    if (bFullScreen == 1) {
+        ShowMouseCursor();
+        dwLastActivity = hInstance->windows.TickCount();
+    }
+    if (action == MouseAction::LeftUp) OnPreviewClick();
+    if (action == MouseAction::RightUp) {
+        ShowContextMenu(m_hWnd.get(), x, y);
+        bOwnerShown = 1;
     }
 }
 
-// --- What the window reports, as messages to its procedure ---
-
-void CPreviewPlayer::WindowEvents::OnTimer(int id) { PreviewWindowProc(&player_, WM_TIMER, id, 0); }
-void CPreviewPlayer::WindowEvents::OnGraphNotify() { PreviewWindowProc(&player_, WM_GRAPHNOTIFY, 0, 0); }
-void CPreviewPlayer::WindowEvents::OnCloseBox() { PreviewWindowProc(&player_, WM_CLOSE, 0, 0); }
-void CPreviewPlayer::WindowEvents::OnMoveOrSize() { PreviewWindowProc(&player_, WM_SIZE, 0, 0); }
-void CPreviewPlayer::WindowEvents::OnPaint() { PreviewWindowProc(&player_, WM_PAINT, 0, 0); }
-void CPreviewPlayer::WindowEvents::OnKeyUp(int key) { PreviewWindowProc(&player_, WM_KEYUP, key, 0); }
-void CPreviewPlayer::WindowEvents::OnCommand(int id) { PreviewWindowProc(&player_, WM_COMMAND, id, 0); }
-void CPreviewPlayer::WindowEvents::OnMouse(MouseAction action, int x, int y) {
-    unsigned msg = WM_MOUSEMOVE;
-    switch (action) {
-    case MouseAction::Move: msg = WM_MOUSEMOVE; break;
-    case MouseAction::LeftUp: msg = WM_LBUTTONUP; break;
-    case MouseAction::RightUp: msg = WM_RBUTTONUP; break;
-    case MouseAction::MiddleUp: msg = WM_MBUTTONUP; break;
-    }
-    PreviewWindowProc(&player_, msg, 0, MakeMouseParam(x, y));
+void CPreviewPlayer::OnCommand(int id) {
+    if (m_hWnd) OnMenuCommand(id);
 }
 
 // --- The window ---
 
 bool CPreviewPlayer::CreatePreviewWindow() {
     const Rect rect = GetInitialWindowRect();
-    m_hWnd = hInstance->windows.CreatePreviewWindow(windowEvents_, "Video Window", rect);
+    m_hWnd = hInstance->windows.CreatePreviewWindow(*this, "Video Window", rect);
     bWindowCreated = true;
     return true;
 }
@@ -182,6 +133,6 @@ void CPreviewPlayer::DestroyPreviewWindow() {
         // drawing into it and no notification is posted to it any more.
         pVW->put_Owner(nullptr);
     }
-    if (pME != nullptr) pME->SetNotifyWindow(nullptr, 0, 0);
+    if (pME != nullptr) pME->SetNotifyWindow(nullptr);
     m_hWnd.reset();
 }

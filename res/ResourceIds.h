@@ -59,6 +59,18 @@ inline constexpr int IDC_SECONDS_LABEL = 1046;
 inline constexpr int IDC_HOMEPAGE = 1048;
 inline constexpr int IDC_HELP = 1049;
 inline constexpr int IDC_CLOSE_PREVIEW = 1053;
+// The stream's description under the file's name, and what a check found.
+inline constexpr int IDC_STREAM_INFO = 1054;
+// What the active mode will write, snapped to whole frames.
+inline constexpr int IDC_JOB_SUMMARY = 1055;
+// The stream check.
+inline constexpr int IDC_CHECK_STREAM = 1056;
+// The mode "By delay": the delay in milliseconds and its Start.
+inline constexpr int IDC_MODE_BY_DELAY = 1057;
+inline constexpr int IDC_DELAY_LABEL = 1058;
+inline constexpr int IDC_DELAY = 1059;
+inline constexpr int IDC_DELAY_UNIT_LABEL = 1060;
+inline constexpr int IDC_START_DELAY = 1061;
 
 // The about box's OK button.
 inline constexpr int IDOK_BUTTON = 1;

@@ -47,8 +47,16 @@ inline constexpr char kReplaceCaption[] = "Warning";
 
 // --- The split by duration's own check ---
 inline constexpr Message kSplitSecondsTooSmall{
-    "The split file time must be at least 1 second! Please enter a whole number of seconds.", Box::Dialog,
+    "The split file time must be more than 0 seconds! Please enter a number of seconds.", Box::Dialog,
     "Error"};
+
+// --- The delay's own checks ---
+inline constexpr Message kDelayPastEnd{"The delay is longer than the AC3 file! Please enter a shorter delay.",
+                                       Box::Dialog, "Error"};
+inline constexpr Message kDelayOverAnHour{"The delay is longer than an hour! Please enter a shorter delay.",
+                                          Box::Dialog, "Error"};
+inline constexpr Message kNoSilentFrame{"Can not make silent frames for this AC3 file!", Box::Dialog, "Error"};
+inline constexpr Message kDelayNotANumber{"Please enter the delay in milliseconds.", Box::Dialog, "Error"};
 
 // The empty range, worded by job.
 inline constexpr Message kCutEmpty{"Can not split the AC3 file!", Box::Dialog, "error"};

@@ -37,22 +37,27 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     case PlanError::SpanTooLarge: ShowMessage(dialog, kSpanTooLarge); return;
     case PlanError::OutputIsSource: ShowMessage(dialog, kOutputIsSource); return;
     case PlanError::OutputNotRegular: ShowMessage(dialog, kOutputNotRegular, outputPath); return;
+    case PlanError::DelayPastEnd: ShowMessage(dialog, kDelayPastEnd); return;
+    case PlanError::DelayOverAnHour: ShowMessage(dialog, kDelayOverAnHour); return;
+    case PlanError::NoSilentFrame: ShowMessage(dialog, kNoSilentFrame); return;
     }
+}
+
+bool MayReplace(CMainDialog& dialog, const std::string& path) {
+    if (!dialog.OutputFileExists(path)) return true;
+    std::vector<char> question(path.size() + sizeof kReplaceQuestion);
+    std::snprintf(question.data(), question.size(), kReplaceQuestion, path.c_str());
+    return dialog.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, question.data(),
+                                   platform::BoxButtons::YesNo, platform::BoxIcon::Exclamation}) ==
+           platform::BoxAnswer::Yes;
 }
 
 namespace {
 
 // Yes when no output exists yet, or the user agrees to replace them.
 bool MayReplaceExisting(CMainDialog& dialog, const engine::JobPlan& plan) {
-    for (const engine::PlannedOutput& output : plan.outputs) {
-        if (!dialog.OutputFileExists(output.path)) continue;
-        std::vector<char> question(output.path.size() + sizeof kReplaceQuestion);
-        std::snprintf(question.data(), question.size(), kReplaceQuestion, output.path.c_str());
-        const auto answer =
-            dialog.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, question.data(),
-                                    platform::BoxButtons::YesNo, platform::BoxIcon::Exclamation});
-        return answer == platform::BoxAnswer::Yes;
-    }
+    for (const engine::PlannedOutput& output : plan.outputs)
+        if (dialog.OutputFileExists(output.path)) return MayReplace(dialog, output.path);
     return true;
 }
 

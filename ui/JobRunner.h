@@ -22,6 +22,9 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
 // was when it was opened (gone, unreadable, or changed since).
 bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access);
 
+// Yes when `path` does not exist yet, or the user agrees to replace it.
+bool MayReplace(CMainDialog& dialog, const std::string& path);
+
 // Runs a planned job: refuses it with its message, or asks before any
 // existing output is replaced (once, naming the first), writes every
 // output and reports. True when every output was written.

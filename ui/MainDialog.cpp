@@ -1,6 +1,7 @@
 // Start-up, data exchange, command routing and tear-down of the main dialog.
 #include "ui/MainDialog.h"
 
+#include <climits>
 #include <cstdio>
 
 #include "app/MainApp.h"
@@ -8,6 +9,7 @@
 #include "res/Templates.h"
 #include "ui/DefaultLocations.h"
 #include "platform/IntegerField.h"
+#include "ui/SecondsField.h"
 
 using namespace res;
 
@@ -34,6 +36,8 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_MODE_BY_FRAME, &CMainDialog::OnModeByFrame},
     {IDC_MODE_BY_SIZE, &CMainDialog::OnModeBySize},
     {IDC_MODE_BY_TIME, &CMainDialog::OnModeByTime},
+    {IDC_MODE_BY_DELAY, &CMainDialog::OnModeByDelay},
+    {IDC_CHECK_STREAM, &CMainDialog::OnCheckStream},
     {IDC_BROWSE_OUTPUT_FILE, &CMainDialog::OnBrowseOutputFile},
     {IDC_HOMEPAGE, &CMainDialog::OnHomepage},
     {IDC_HELP, &CMainDialog::OnHelpButton},
@@ -77,18 +81,27 @@ bool CMainDialog::ExchangeInt(bool save, int id, int& value) {
     return true;
 }
 
-bool CMainDialog::ExchangeTimeFields(bool save) {
-    const struct {
-        int id;
-        int* value;
-    } timeFields[] = {
-        {IDC_START_HOUR, &m_nStartHour}, {IDC_START_MINUTE, &m_nStartMinute},
-        {IDC_START_SECOND, &m_nStartSecond}, {IDC_END_HOUR, &m_nEndHour},
-        {IDC_END_MINUTE, &m_nEndMinute}, {IDC_END_SECOND, &m_nEndSecond},
-    };
-    for (const auto& field : timeFields)
-        if (!ExchangeInt(save, field.id, *field.value)) return false;
+bool CMainDialog::ExchangeSeconds(bool save, int id, int& seconds, int& milliseconds) {
+    if (!save) {
+        Ui().SetControlText(id, ui::FormatSecondsField(static_cast<std::int64_t>(seconds) * 1000 + milliseconds));
+        return true;
+    }
+    const auto parsed = ui::ParseSecondsField(Ui().GetControlText(id));
+    if (!parsed || *parsed / 1000 > INT_MAX || *parsed / 1000 < INT_MIN) {
+        AfxMessageBox("Please enter a number.");
+        Ui().FocusControl(id);
+        return false;
+    }
+    seconds = static_cast<int>(*parsed / 1000);
+    milliseconds = static_cast<int>(*parsed % 1000);
     return true;
+}
+
+bool CMainDialog::ExchangeTimeFields(bool save) {
+    return ExchangeInt(save, IDC_START_HOUR, m_nStartHour) && ExchangeInt(save, IDC_START_MINUTE, m_nStartMinute) &&
+           ExchangeSeconds(save, IDC_START_SECOND, m_nStartSecond, m_nStartMillisecond) &&
+           ExchangeInt(save, IDC_END_HOUR, m_nEndHour) && ExchangeInt(save, IDC_END_MINUTE, m_nEndMinute) &&
+           ExchangeSeconds(save, IDC_END_SECOND, m_nEndSecond, m_nEndMillisecond);
 }
 
 bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_nPartCount); }
@@ -150,6 +163,7 @@ bool CMainDialog::OnInitDialog() {
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
+    if (!m_strOpenAtStart.empty()) ui.PostMessage(WM_OPENATSTART, 0);
     return true;
 }
 
@@ -202,4 +216,5 @@ void CMainDialog::OnHelpKey() {}
 void CMainDialog::WindowProc(unsigned message, int param) {
     if (message == platform::WM_POSITIONNOTIFY) RefreshPosition();
     if (message == platform::WM_COMMAND) OnCommand(param);
+    if (message == WM_OPENATSTART) OnOpenAtStart();
 }

@@ -43,6 +43,8 @@ public:
     void OnHelpKey() override;
     void OnPaint(bool minimized) override;
     void WindowProc(unsigned message, int param) override;
+    void OnDropFiles(const std::vector<std::string>& paths) override;
+    bool OnShortcut(platform::Shortcut key) override;
 
     // --- Members, in declaration order ---
     platform::DialogControl m_spinSplitTime;   // 1028
@@ -55,10 +57,12 @@ public:
     std::string m_strFileInfo;           // 1001; empty means no source is open
     int m_nStartHour = 0;                // 1003
     int m_nStartMinute = 0;              // 1004
-    int m_nStartSecond = 0;              // 1005
+    int m_nStartSecond = 0;              // 1005, whole seconds
+    int m_nStartMillisecond = 0;         // 1005, the fraction, with the seconds' sign
     int m_nEndHour = 0;                  // 1006
     int m_nEndMinute = 0;                // 1007
-    int m_nEndSecond = 0;                // 1008
+    int m_nEndSecond = 0;                // 1008, whole seconds
+    int m_nEndMillisecond = 0;           // 1008, the fraction
     std::string m_strOutputFile;         // 1010
     int m_nPartCount = 2;                // 1018
     int m_hIcon = 0;                     // the program icon's resource id
@@ -70,11 +74,18 @@ public:
     std::string m_strOutputDir;
     int m_nSplitSeconds = 0;
     platform::OsVersionInfo m_osvi;
+    // The source named on the command line, opened once the dialog is up.
+    std::string m_strOpenAtStart;
 
     // --- Split modes (ui/SplitModes.cpp) ---
     void OnModeByFrame();
     void OnModeBySize();
     void OnModeByTime();
+    void OnModeByDelay();
+    // The line that shows what the active mode will write, snapped to
+    // whole frames (ui/JobSummary.cpp).
+    void UpdateJobSummary();
+    void OnEditChange(int id) override;
 
     // --- Settings (ui/Settings.cpp) ---
     // The stored value, or `defaultPath` moved into the music folder where
@@ -91,6 +102,17 @@ public:
     // Opens `path` as the source; on failure shows why and leaves the
     // current source, label and preview as they were.
     bool OpenSourcePath(const std::string& path);
+    // The stream's description under the label, with the damage known.
+    void ShowStreamInfo(std::int64_t damaged);
+
+    // --- The stream check (ui/CheckStream.cpp) ---
+    void OnCheckStream();
+
+    // --- Keys, dropped files, the command line's file (ui/Shortcuts.cpp) ---
+    // Posted from OnInitDialog, so that a message box about the file
+    // appears over the dialog.
+    static constexpr unsigned WM_OPENATSTART = 0x0400 + 20;
+    void OnOpenAtStart();
 
     // --- Split jobs and output pickers (ui/SplitJobs.cpp, ui/OutputPickers.cpp) ---
     bool OutputFileExists(const std::string& path);
@@ -127,6 +149,7 @@ public:
 
 private:
     bool ExchangeInt(bool save, int id, int& value);
+    bool ExchangeSeconds(bool save, int id, int& seconds, int& milliseconds);
     // The fields of one mode only: a job reads nothing of the others.
     bool ExchangeTimeFields(bool save);
     bool ExchangePartCount(bool save);
@@ -135,5 +158,7 @@ private:
 };
 
 // Free helpers of the main dialog.
+// "AC3, 5.1, 48 kHz, 448 kbit/s".
+std::string StreamDescription(const engine::StreamParameters& stream);
 // The close-time question about a newer version, at most every 180 days.
 void PromptForUpdate(platform::Services& services, const std::string& url);

@@ -1,6 +1,9 @@
 // "Open AC3": choosing a source and making it the dialog's one source.
+#include <cstdio>
+
 #include "engine/PathNames.h"
 #include "engine/TimeUnits.h"
+#include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 
 namespace {
@@ -8,6 +11,26 @@ namespace {
 const char kError[] = "Error";
 
 }  // namespace
+
+// "AC3, 5.1, 48 kHz, 448 kbit/s".
+std::string StreamDescription(const engine::StreamParameters& stream) {
+    char rate[32];
+    if (stream.sampleRate % 1000 == 0)
+        std::snprintf(rate, sizeof rate, "%d kHz", stream.sampleRate / 1000);
+    else
+        std::snprintf(rate, sizeof rate, "%.1f kHz", stream.sampleRate / 1000.0);
+    return stream.FormatName() + ", " + stream.layout + ", " + rate + ", " + std::to_string(stream.bitRate / 1000) +
+           " kbit/s";
+}
+
+void CMainDialog::ShowStreamInfo(std::int64_t damaged) {
+    std::string text;
+    if (m_source) {
+        text = StreamDescription(m_source->stream());
+        if (damaged > 0) text += " \u2014 " + std::to_string(damaged) + (damaged == 1 ? " damaged frame" : " damaged frames");
+    }
+    Ui().SetControlText(res::IDC_STREAM_INFO, text);
+}
 
 void CMainDialog::OnOpenAc3() {
     platform::FileDialogSpec spec;
@@ -41,6 +64,8 @@ bool CMainDialog::OpenSourcePath(const std::string& path) {
     m_source = opened.source;
     m_strFileInfo = engine::ExtractFileName(path) + "  (" + engine::FormatClock(m_source->wholeSeconds()) + ")";
     UpdateData(false);
+    ShowStreamInfo(m_source->index().DamageSeen());
+    UpdateJobSummary();
     DestroyPreview();
     CreatePreview(path);
     return true;

@@ -22,8 +22,11 @@ std::string FormatMediaTime(std::int64_t rt) { return engine::FormatClock(rt / 1
 
 }  // namespace
 
-// A source the player cannot play stays open: it can still be cut and
-// split, and the player has said why it cannot play it.
+// Returns at once: the player builds its graph in the background while the
+// dialog goes on, and Play pressed meanwhile plays once it is ready. A
+// source the player cannot play stays open all the same: it can still be
+// cut and split. The player says once why it cannot play it and closes; a
+// closed player stays until the source goes, its controls doing nothing.
 int CMainDialog::CreatePreview(const std::string& path) {
     g_pPreviewPlayer = new CPreviewPlayer(m_hInstance, &Ui());
     // Read and not used: nothing writes it, and a new player always opens
@@ -87,9 +90,10 @@ void CMainDialog::OnStop() {
 }
 
 // The last polled position, up to a second old, into three time fields,
-// then every exchanged field from its member.
+// then every exchanged field from its member. Without a player, or with one
+// that could not play the source, the fields stay as they are.
 static void TakePlayPosition(CMainDialog& dialog, int& hours, int& minutes, int& seconds) {
-    if (g_pPreviewPlayer == nullptr) return;
+    if (g_pPreviewPlayer == nullptr || g_pPreviewPlayer->nState == CPreviewPlayer::Closed) return;
     const Clock c = ToClock(g_pPreviewPlayer->rtCurrent);
     hours = c.hours;
     minutes = c.minutes;

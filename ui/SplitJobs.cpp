@@ -2,6 +2,7 @@
 // an end time, into one file), "By size" (the whole source in parts of
 // equal share) and "By time" (parts of a chosen number of seconds). Each
 // reads its own mode's fields, has the engine plan it, and runs the plan.
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -11,32 +12,15 @@
 #include "res/ResourceIds.h"
 #include "ui/JobRunner.h"
 #include "ui/MainDialog.h"
+#include "ui/SecondsField.h"
 
 namespace {
 
-// Seconds of a time given as hours, minutes and seconds fields, each field
-// contributing its value as it stands (75 minutes are 4500 seconds, fields
-// may be negative), in 64 bits so that no field value overflows.
-std::int64_t TimeFieldSeconds(int hours, int minutes, int seconds) {
-    return (static_cast<std::int64_t>(hours) * 60 + minutes) * 60 + seconds;
-}
-
-// Seconds per part as the split-time edit holds them: its first 31
-// characters read as atoi reads (leading blanks, an optional sign, the
-// digits up to the first other character; no digits give 0), held within
-// the range of an int.
-int ReadSplitSeconds(std::string text) {
-    text = text.substr(0, 31);
-    std::size_t i = 0;
-    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (i < text.size() && blank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), static_cast<std::int64_t>(INT_MAX) + 1);
-    if (negative) value = -value;
-    return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));
+// Milliseconds of a time given as hours, minutes and seconds fields, each
+// field contributing its value as it stands (75 minutes are 4500 seconds,
+// fields may be negative), in 64 bits so that no field value overflows.
+std::int64_t TimeFieldMilliseconds(int hours, int minutes, int seconds, int milliseconds) {
+    return ((static_cast<std::int64_t>(hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
 }
 
 }  // namespace
@@ -48,9 +32,10 @@ void CMainDialog::OnStartCut() {
     }
     if (!ExchangeTimeFields(true)) return;
     m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
-    const std::int64_t start =
-        engine::TicksFromSeconds(TimeFieldSeconds(m_nStartHour, m_nStartMinute, m_nStartSecond));
-    const std::int64_t end = engine::TicksFromSeconds(TimeFieldSeconds(m_nEndHour, m_nEndMinute, m_nEndSecond));
+    const std::int64_t start = engine::TicksFromMilliseconds(
+        TimeFieldMilliseconds(m_nStartHour, m_nStartMinute, m_nStartSecond, m_nStartMillisecond));
+    const std::int64_t end = engine::TicksFromMilliseconds(
+        TimeFieldMilliseconds(m_nEndHour, m_nEndMinute, m_nEndSecond, m_nEndMillisecond));
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
@@ -72,8 +57,9 @@ void CMainDialog::OnStartSplitBySize() {
 
 void CMainDialog::OnStartSplitByTime() {
     if (!m_source) return;
-    m_nSplitSeconds = ReadSplitSeconds(m_editSplitTime.GetWindowText());
-    if (m_nSplitSeconds <= 0) {
+    const std::int64_t partMs = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
+    m_nSplitSeconds = static_cast<int>(std::clamp<std::int64_t>(partMs / 1000, INT_MIN, INT_MAX));
+    if (partMs <= 0) {
         ui::ShowMessage(*this, ui::kSplitSecondsTooSmall);
         return;
     }
@@ -83,7 +69,7 @@ void CMainDialog::OnStartSplitByTime() {
     if (!ui::CheckSourceAccess(*this, access)) return;
     ui::RunPlannedJob(*this,
                       engine::PlanPartsByDuration(*m_source, access.reader(),
-                                                  engine::TicksFromSeconds(m_nSplitSeconds), m_strOutputDir),
+                                                  engine::TicksFromMilliseconds(partMs), m_strOutputDir),
                       ui::kDurationPartEmpty);
 }
 

@@ -1,4 +1,4 @@
-// The three split modes: each shows its own group of controls and hides the
+// The four modes: each shows its own group of controls and hides the
 // others. The checked radio button is the only record of the mode.
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
@@ -7,13 +7,16 @@ using namespace res;
 
 namespace {
 
-// The "By frame" group, which the other two modes hide.
+// The "By frame" group, which the other modes hide (the output file row
+// apart, which "By delay" shares).
 constexpr int kByFrameControls[] = {
     IDC_SEEK_SLIDER, IDC_POSITION,      IDC_PLAY,          IDC_PAUSE,       IDC_STOP,
     IDC_START_TIME,  IDC_END_TIME,      IDC_START_HOUR,    IDC_START_COLON_1, IDC_START_MINUTE,
     IDC_START_COLON_2, IDC_START_SECOND, IDC_END_HOUR,     IDC_END_COLON_1, IDC_END_MINUTE,
-    IDC_END_COLON_2, IDC_END_SECOND,    IDC_OUTPUT_FILE_LABEL, IDC_OUTPUT_FILE, IDC_START_CUT,
+    IDC_END_COLON_2, IDC_END_SECOND,    IDC_START_CUT,
 };
+// The output file of the cut and of the delay.
+constexpr int kOutputFileControls[] = {IDC_OUTPUT_FILE_LABEL, IDC_OUTPUT_FILE, IDC_BROWSE_OUTPUT_FILE};
 // The controls of "By size" that "By time" does not share.
 constexpr int kBySizeOwnControls[] = {
     IDC_PART_COUNT_LABEL, IDC_PART_COUNT, IDC_PART_COUNT_SPIN,
@@ -25,34 +28,43 @@ constexpr int kByTimeOwnControls[] = {
 };
 // The output-folder row both splits use.
 constexpr int kOutputDirControls[] = {IDC_OUTPUT_DIR_LABEL, IDC_OUTPUT_DIR, IDC_BROWSE_OUTPUT_DIR};
+// The delay's own controls.
+constexpr int kByDelayOwnControls[] = {IDC_DELAY_LABEL, IDC_DELAY, IDC_DELAY_UNIT_LABEL, IDC_START_DELAY};
+
+enum class Mode { ByFrame, BySize, ByTime, ByDelay };
 
 template <std::size_t N>
 void ShowAll(platform::UiServices& ui, const int (&ids)[N], bool show) {
     for (int id : ids) ui.ShowControl(id, show);
 }
 
+void ShowMode(platform::UiServices& ui, Mode mode) {
+    ShowAll(ui, kByFrameControls, mode == Mode::ByFrame);
+    ShowAll(ui, kOutputFileControls, mode == Mode::ByFrame || mode == Mode::ByDelay);
+    ShowAll(ui, kBySizeOwnControls, mode == Mode::BySize);
+    ShowAll(ui, kByTimeOwnControls, mode == Mode::ByTime);
+    ShowAll(ui, kOutputDirControls, mode == Mode::BySize || mode == Mode::ByTime);
+    ShowAll(ui, kByDelayOwnControls, mode == Mode::ByDelay);
+}
+
 }  // namespace
 
 void CMainDialog::OnModeByFrame() {
-    ShowAll(Ui(), kByFrameControls, true);
-    ShowAll(Ui(), kBySizeOwnControls, false);
-    ShowAll(Ui(), kByTimeOwnControls, false);
-    ShowAll(Ui(), kOutputDirControls, false);
-    Ui().ShowControl(IDC_BROWSE_OUTPUT_FILE, true);
+    ShowMode(Ui(), Mode::ByFrame);
+    UpdateJobSummary();
 }
 
 void CMainDialog::OnModeBySize() {
-    ShowAll(Ui(), kByFrameControls, false);
-    ShowAll(Ui(), kBySizeOwnControls, true);
-    ShowAll(Ui(), kByTimeOwnControls, false);
-    ShowAll(Ui(), kOutputDirControls, true);
-    Ui().ShowControl(IDC_BROWSE_OUTPUT_FILE, false);
+    ShowMode(Ui(), Mode::BySize);
+    UpdateJobSummary();
 }
 
 void CMainDialog::OnModeByTime() {
-    ShowAll(Ui(), kByFrameControls, false);
-    ShowAll(Ui(), kBySizeOwnControls, false);
-    ShowAll(Ui(), kByTimeOwnControls, true);
-    ShowAll(Ui(), kOutputDirControls, true);
-    Ui().ShowControl(IDC_BROWSE_OUTPUT_FILE, false);
+    ShowMode(Ui(), Mode::ByTime);
+    UpdateJobSummary();
+}
+
+void CMainDialog::OnModeByDelay() {
+    ShowMode(Ui(), Mode::ByDelay);
+    UpdateJobSummary();
 }

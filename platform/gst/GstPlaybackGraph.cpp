@@ -56,9 +56,14 @@ GstPlaybackGraph::~GstPlaybackGraph() {
     ReleaseWindowWait();
     {
         std::lock_guard lock(mutex_);
+        closing_ = true;
         notifyWindow_ = nullptr;
         owner_ = nullptr;
+        changed_.notify_all();
     }
+    // A build still waiting for its preroll gives up at once; one looking
+    // for the duration finishes that first (well under a second).
+    if (renderer_.joinable()) renderer_.join();
     if (playbin_ != nullptr) {
         // Stops and joins the streaming threads.
         gst_element_set_state(playbin_, GST_STATE_NULL);
@@ -117,10 +122,10 @@ void GstPlaybackGraph::QueueEvent(Event event) {
 }
 
 // On the video sink's streaming thread, while it sets up for the first
-// frame. The window the video belongs in is handed to the graph only after
-// RenderFile; rather than let the sink open a window of its own meanwhile,
-// its thread waits here until put_Owner names the window (RenderFile
-// returns as soon as the sink waits).
+// frame. The window the video belongs in is handed to the graph only once
+// the build is done; rather than let the sink open a window of its own
+// meanwhile, its thread waits here until put_Owner names the window (the
+// build counts as done as soon as the sink waits).
 void GstPlaybackGraph::OnPrepareWindowHandle(GstVideoOverlay* overlay) {
     std::uintptr_t handle = 0;
     {
@@ -183,23 +188,44 @@ void GstPlaybackGraph::ApplyRenderRectangle() {
 // --- IGraphBuilder ---
 
 HRESULT GstPlaybackGraph::RenderFile(const std::string& path) {
-    if (playbin_ == nullptr) return E_FAIL;
-    if (rendered_) return E_UNEXPECTED;
-    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-    if (uri == nullptr) return VFW_E_CANNOT_RENDER;
-    g_object_set(playbin_, "uri", uri, nullptr);
+    const HRESULT started = BeginRender(path, false);
+    if (Failed(started)) return started;
+    renderer_.join();
+    std::lock_guard lock(mutex_);
+    return renderResult_;
+}
 
+HRESULT GstPlaybackGraph::StartRender(const std::string& path) { return BeginRender(path, true); }
+
+HRESULT GstPlaybackGraph::BeginRender(const std::string& path, bool announce) {
+    if (playbin_ == nullptr) return E_FAIL;
+    if (renderStarted_) return E_UNEXPECTED;
+    renderStarted_ = true;
+    gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
+    GstStateChangeReturn change = GST_STATE_CHANGE_FAILURE;
+    if (uri != nullptr) {
+        g_object_set(playbin_, "uri", uri, nullptr);
+        // Returns at once for a file: reading, typing and decoding it up to
+        // its first frame go on in the streaming threads, and the bus tells
+        // when they are done. A file that cannot be opened fails here, with
+        // its error on the bus.
+        change = gst_element_set_state(playbin_, GST_STATE_PAUSED);
+    }
+    renderer_ = std::thread([this, uri, change, announce] { FinishRender(uri, change, announce); });
+    return S_OK;
+}
+
+void GstPlaybackGraph::FinishRender(gchar* uri, GstStateChangeReturn change, bool announce) {
     HRESULT hr = S_OK;
-    const GstStateChangeReturn change = gst_element_set_state(playbin_, GST_STATE_PAUSED);
-    if (change == GST_STATE_CHANGE_FAILURE) {
+    if (uri == nullptr || change == GST_STATE_CHANGE_FAILURE) {
         hr = VFW_E_CANNOT_RENDER;
     } else {
         std::unique_lock lock(mutex_);
         const bool settled = change != GST_STATE_CHANGE_ASYNC ||
                              changed_.wait_for(lock, kRenderTimeout, [this] {
-                                 return asyncDone_ || awaitingWindow_ || !firstError_.empty();
+                                 return asyncDone_ || awaitingWindow_ || !firstError_.empty() || closing_;
                              });
-        if (!settled || !firstError_.empty()) hr = VFW_E_CANNOT_RENDER;
+        if (!settled || !firstError_.empty() || closing_) hr = VFW_E_CANNOT_RENDER;
     }
 
     if (Succeeded(hr)) {
@@ -214,14 +240,23 @@ HRESULT GstPlaybackGraph::RenderFile(const std::string& path) {
             duration = DiscoverDuration(uri);
         durationNs_ = duration;
         if (hasVideo_) ReadVideoSize();
+        // Under the lock: an error from here on is queued as an event, one
+        // that came before fails the build.
         std::lock_guard lock(mutex_);
-        rendered_ = true;
-    } else {
+        if (!firstError_.empty() || closing_)
+            hr = VFW_E_CANNOT_RENDER;
+        else
+            rendered_ = true;
+    }
+    if (Failed(hr)) {
         ReleaseWindowWait();
         gst_element_set_state(playbin_, GST_STATE_NULL);
     }
     g_free(uri);
-    return hr;
+
+    std::lock_guard lock(mutex_);
+    renderResult_ = hr;
+    if (announce && !closing_) QueueEvent({EC_RENDER_DONE, hr, 0});
 }
 
 HRESULT GstPlaybackGraph::QueryMediaControl(IMediaControl** out) {
@@ -262,19 +297,19 @@ HRESULT GstPlaybackGraph::QueryBasicAudio(IBasicAudio** out) {
 void GstPlaybackGraph::WaitForPreroll() { gst_element_get_state(playbin_, nullptr, nullptr, kPrerollWait); }
 
 HRESULT GstPlaybackGraph::Run() {
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     ReleaseWindowWait();
     return gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ? E_FAIL : S_OK;
 }
 
 HRESULT GstPlaybackGraph::Pause() {
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     ReleaseWindowWait();
     return gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ? E_FAIL : S_OK;
 }
 
 HRESULT GstPlaybackGraph::Stop() {
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     ReleaseWindowWait();
     if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return E_FAIL;
     WaitForPreroll();
@@ -283,7 +318,7 @@ HRESULT GstPlaybackGraph::Stop() {
 
 // --- IMediaEventEx ---
 
-HRESULT GstPlaybackGraph::SetNotifyWindow(PreviewWindow* window, long, std::intptr_t) {
+HRESULT GstPlaybackGraph::SetNotifyWindow(PreviewWindow* window) {
     std::lock_guard lock(mutex_);
     notifyWindow_ = window;
     // Events queued before the window was named are announced now.
@@ -328,7 +363,7 @@ HRESULT GstPlaybackGraph::SetTimeFormat(TimeFormat format) {
 
 HRESULT GstPlaybackGraph::GetStopPosition(std::int64_t* stop) {
     if (stop == nullptr) return E_POINTER;
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     gint64 duration = -1;
     if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) && duration >= 0) durationNs_ = duration;
     if (durationNs_ < 0) return E_FAIL;
@@ -338,7 +373,7 @@ HRESULT GstPlaybackGraph::GetStopPosition(std::int64_t* stop) {
 
 HRESULT GstPlaybackGraph::GetCurrentPosition(std::int64_t* current) {
     if (current == nullptr) return E_POINTER;
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     gint64 position = -1;
     // While a seek prerolls the pipeline may not answer: the last position
     // known stands.
@@ -362,12 +397,12 @@ HRESULT GstPlaybackGraph::Seek(gint64 positionNs, double rate) {
 }
 
 HRESULT GstPlaybackGraph::SetPositions(std::int64_t current) {
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     return Seek(std::max<std::int64_t>(current, 0) * 100, rate_);
 }
 
 HRESULT GstPlaybackGraph::SetRate(double rate) {
-    if (!rendered_) return E_UNEXPECTED;
+    if (!Rendered()) return E_UNEXPECTED;
     if (rate <= 0) return E_FAIL;
     if (rate == rate_) return S_OK;
     gint64 position = 0;
@@ -379,19 +414,19 @@ HRESULT GstPlaybackGraph::SetRate(double rate) {
 
 HRESULT GstPlaybackGraph::get_Visible(bool* visible) {
     if (visible == nullptr) return E_POINTER;
-    if (!hasVideo_) return E_NOINTERFACE;
+    if (!HasVideo()) return E_NOINTERFACE;
     *visible = visible_;
     return S_OK;
 }
 
 HRESULT GstPlaybackGraph::put_Visible(bool visible) {
-    if (!hasVideo_) return E_NOINTERFACE;
+    if (!HasVideo()) return E_NOINTERFACE;
     visible_ = visible;
     return S_OK;
 }
 
 HRESULT GstPlaybackGraph::put_Owner(PreviewWindow* owner) {
-    if (!hasVideo_) return E_NOINTERFACE;
+    if (!HasVideo()) return E_NOINTERFACE;
     // Asked here, on the user-interface thread: a toolkit's window is not
     // to be touched from a streaming thread.
     const std::uintptr_t handle = owner != nullptr ? owner->NativeHandle() : 0;
@@ -417,11 +452,11 @@ HRESULT GstPlaybackGraph::put_Owner(PreviewWindow* owner) {
 HRESULT GstPlaybackGraph::put_MessageDrain(PreviewWindow*) {
     // The video is drawn into the owner window itself, so mouse and keys
     // over it reach the owner window as they are.
-    return hasVideo_ ? S_OK : E_NOINTERFACE;
+    return HasVideo() ? S_OK : E_NOINTERFACE;
 }
 
 HRESULT GstPlaybackGraph::SetWindowPosition(int left, int top, int width, int height) {
-    if (!hasVideo_) return E_NOINTERFACE;
+    if (!HasVideo()) return E_NOINTERFACE;
     {
         std::lock_guard lock(mutex_);
         videoRectSet_ = true;
@@ -439,7 +474,7 @@ HRESULT GstPlaybackGraph::SetWindowPosition(int left, int top, int width, int he
 
 HRESULT GstPlaybackGraph::GetWindowPosition(int* left, int* top, int* width, int* height) {
     if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-    if (!hasVideo_) return E_NOINTERFACE;
+    if (!HasVideo()) return E_NOINTERFACE;
     std::lock_guard lock(mutex_);
     *left = videoRectSet_ ? videoLeft_ : 0;
     *top = videoRectSet_ ? videoTop_ : 0;
@@ -448,9 +483,8 @@ HRESULT GstPlaybackGraph::GetWindowPosition(int* left, int* top, int* width, int
     return S_OK;
 }
 
-HRESULT GstPlaybackGraph::NotifyOwnerMessage(PreviewWindow*, unsigned message) {
-    if (!hasVideo_) return E_NOINTERFACE;
-    if (message != WM_PAINT) return S_OK;
+HRESULT GstPlaybackGraph::RepaintVideo() {
+    if (!HasVideo()) return E_NOINTERFACE;
     if (GstVideoOverlay* running = RunningOverlay()) {
         gst_video_overlay_expose(running);
         gst_object_unref(running);
@@ -481,7 +515,7 @@ bool GstPlaybackGraph::ReadVideoSize() {
 
 HRESULT GstPlaybackGraph::GetVideoSize(int* width, int* height) {
     if (width == nullptr || height == nullptr) return E_POINTER;
-    if (!hasVideo_) return E_NOINTERFACE;
+    if (!HasVideo()) return E_NOINTERFACE;
     if (videoWidth_ == 0 && !ReadVideoSize()) {
         // Caps not there yet: let the preroll finish and look again.
         WaitForPreroll();

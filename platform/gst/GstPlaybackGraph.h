@@ -7,15 +7,23 @@
 // notify window through PreviewWindow::PostGraphNotify, which is safe from
 // any thread. Every bus message is handled there and dropped, so the bus
 // never fills up.
+//
+// Building the graph for a file does not hold up its caller: StartRender
+// sets the pipeline going towards PAUSED and returns, and a thread of the
+// graph's own waits for what the bus reports, looks up what the pipeline
+// holds (its streams, its duration, the video's size) and queues
+// EC_RENDER_DONE. RenderFile is the same build, waited for.
 #pragma once
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "platform/MediaGraph.h"
 #include "platform/PreviewWindow.h"
@@ -36,10 +44,12 @@ public:
     GstPlaybackGraph& operator=(const GstPlaybackGraph&) = delete;
 
     // --- IGraphBuilder ---
-    // Sets the file's URI and prerolls to PAUSED. Fails (VFW_E_CANNOT_RENDER)
-    // on the first error the pipeline reports, when no audio or video
-    // stream can be played, or when prerolling takes longer than 10 s.
+    // Sets the file's URI and prerolls to PAUSED. The build fails
+    // (VFW_E_CANNOT_RENDER) on the first error the pipeline reports, when no
+    // audio or video stream can be played, or when prerolling takes longer
+    // than 10 s.
     HRESULT RenderFile(const std::string& path) override;
+    HRESULT StartRender(const std::string& path) override;
     HRESULT QueryMediaControl(IMediaControl** out) override;
     HRESULT QueryMediaEvent(IMediaEventEx** out) override;
     HRESULT QueryMediaSeeking(IMediaSeeking** out) override;
@@ -55,7 +65,7 @@ public:
     HRESULT Stop() override;
 
     // --- IMediaEventEx ---
-    HRESULT SetNotifyWindow(PreviewWindow* window, long message, std::intptr_t instance) override;
+    HRESULT SetNotifyWindow(PreviewWindow* window) override;
     HRESULT GetEvent(long* code, std::intptr_t* param1, std::intptr_t* param2, long timeoutMs) override;
     HRESULT FreeEventParams(long code, std::intptr_t param1, std::intptr_t param2) override;
 
@@ -75,7 +85,7 @@ public:
     HRESULT put_MessageDrain(PreviewWindow* drain) override;
     HRESULT SetWindowPosition(int left, int top, int width, int height) override;
     HRESULT GetWindowPosition(int* left, int* top, int* width, int* height) override;
-    HRESULT NotifyOwnerMessage(PreviewWindow* owner, unsigned message) override;
+    HRESULT RepaintVideo() override;
 
     // --- IBasicVideo ---
     HRESULT GetVideoSize(int* width, int* height) override;
@@ -95,6 +105,16 @@ private:
     };
 
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    // Sets the pipeline going and starts the thread that finishes the build;
+    // `announce` queues EC_RENDER_DONE at its end.
+    HRESULT BeginRender(const std::string& path, bool announce);
+    // On the build's own thread: waits for the preroll, looks up the streams,
+    // the duration and the video size, and publishes the result.
+    void FinishRender(gchar* uri, GstStateChangeReturn change, bool announce);
+    // True once the build succeeded; what it found is then safe to read on
+    // any thread.
+    bool Rendered() const { return rendered_.load(); }
+    bool HasVideo() const { return Rendered() && hasVideo_; }
     void OnPrepareWindowHandle(GstVideoOverlay* overlay);
     void QueueEvent(Event event);
     // Lets a video sink that waits for its window go on without one; every
@@ -118,7 +138,10 @@ private:
     // Preroll and errors, as the bus reported them.
     bool asyncDone_ = false;
     std::string firstError_;
-    bool rendered_ = false;
+    // The build's result once it has ended, and whether the graph is being
+    // destroyed (a build under way gives up).
+    HRESULT renderResult_ = E_UNEXPECTED;
+    bool closing_ = false;
     // The video sink's overlay once it asked for a window, and whether it
     // is waiting for one.
     GstVideoOverlay* overlay_ = nullptr;
@@ -130,7 +153,14 @@ private:
     std::deque<Event> events_;
     PreviewWindow* notifyWindow_ = nullptr;
 
-    // Kept on the user-interface thread only.
+    // Set once the build succeeded, after everything below that it fills in.
+    std::atomic<bool> rendered_{false};
+    // The thread that finishes a build, and whether one was started.
+    std::thread renderer_;
+    bool renderStarted_ = false;
+
+    // Written by the build before it is published, then kept on the
+    // user-interface thread only.
     bool hasVideo_ = false;
     int videoWidth_ = 0;
     int videoHeight_ = 0;

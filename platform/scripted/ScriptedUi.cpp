@@ -216,6 +216,21 @@ void ScriptedUi::RunWithProgress(const std::string& title, const std::function<v
     out_ << "progress " << Quote(title) << " closed\n";
 }
 
+std::optional<std::string> ScriptedUi::ShowReport(const ReportSpec& report) {
+    out_ << "report " << Quote(report.title) << ' ' << Quote(report.summary) << '\n';
+    for (const auto& row : report.rows) {
+        out_ << "  ";
+        for (std::size_t i = 0; i < row.size(); ++i) out_ << (i ? " " : "") << Quote(row[i]);
+        out_ << '\n';
+    }
+    // "Save..." when a path is queued for the save dialog, else "Close".
+    if (picks_.empty()) {
+        out_ << "report closed\n";
+        return std::nullopt;
+    }
+    return NextPick("file save", "Save the report");
+}
+
 std::optional<std::string> ScriptedUi::NextPick(const std::string& what, const std::string& title) {
     std::optional<std::string> pick;
     if (!picks_.empty()) {
@@ -263,7 +278,10 @@ void ScriptedUi::Click(int id) {
     handler_->OnCommand(id);
 }
 
-void ScriptedUi::Type(int id, const std::string& text) { SetControlText(id, text); }
+void ScriptedUi::Type(int id, const std::string& text) {
+    SetControlText(id, text);
+    if (handler_ != nullptr) handler_->OnEditChange(id);
+}
 
 void ScriptedUi::Spin(int id, int delta) {
     auto* spin = Find(id);
@@ -277,6 +295,7 @@ void ScriptedUi::Spin(int id, int delta) {
     spin = Find(id);
     spin->pos = std::clamp(pos + delta, spin->low, spin->high);
     SetControlText(buddyId, std::to_string(spin->pos));
+    handler_->OnEditChange(buddyId);
 }
 
 void ScriptedUi::Slide(int pos) {

@@ -52,6 +52,17 @@ public:
     }
 
     void PostGraphNotify() override {
+        std::lock_guard lock(owner_.noticeMutex_);
+        if (owner_.noticesHeld_) {
+            noticeHeld_ = true;
+            return;
+        }
+        Post([this] { events_.OnGraphNotify(); });
+    }
+    // With the owner's noticeMutex_ held.
+    void DeliverHeldNotice() {
+        if (!noticeHeld_) return;
+        noticeHeld_ = false;
         Post([this] { events_.OnGraphNotify(); });
     }
 
@@ -135,7 +146,7 @@ public:
         }
     }
 
-    void PressCloseBox() { events_.OnCloseBox(); }
+    void PressCloseBox() { events_.OnClose(); }
     void PressKey(int key) { events_.OnKeyUp(key); }
     void Mouse(MouseAction action, int x, int y) { events_.OnMouse(action, x, y); }
     bool TopMost() const { return topMost_; }
@@ -161,6 +172,7 @@ private:
     int order_;
     std::map<int, int> timers_;
     std::shared_ptr<bool> alive_;
+    bool noticeHeld_ = false;  // under the owner's noticeMutex_
 };
 
 bool ScriptedWindows::ByCreation(const Window* a, const Window* b) { return a->Order() < b->Order(); }
@@ -218,6 +230,18 @@ bool ScriptedWindows::Mouse(MouseAction action, int x, int y) {
         return true;
     }
     return false;
+}
+
+void ScriptedWindows::HoldGraphNotices(bool hold) {
+    std::lock_guard lock(noticeMutex_);
+    noticesHeld_ = hold;
+    if (!hold)
+        for (Window* w : open_) w->DeliverHeldNotice();
+}
+
+bool ScriptedWindows::GraphNoticesHeld() const {
+    std::lock_guard lock(noticeMutex_);
+    return noticesHeld_;
 }
 
 std::string ScriptedWindows::Describe() const {

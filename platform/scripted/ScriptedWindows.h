@@ -3,10 +3,13 @@
 // desktop. The scenario can press the close box of the newest window still
 // open, press keys and use the mouse over it, and answer its context menus;
 // the main dialog's visibility and z-order and the mouse cursor's counter are
-// kept so that a scenario can show them.
+// kept so that a scenario can show them. It can also hold back the graph's
+// notices, so that the dialog is seen at work while a preview is still
+// being built in the background.
 #pragma once
 #include <deque>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -49,6 +52,11 @@ public:
     void QueueMenuChoice(std::optional<int> id) { menuChoices_.push_back(id); }
     // Moves the tick count forward, as if that much time had passed.
     void AdvanceTicks(std::uint32_t ms) { tickOffset_ += ms; }
+    // While held, the graph's notices to the preview windows wait, as if the
+    // graph were still busy; letting go delivers each window's waiting
+    // notice through the event loop.
+    void HoldGraphNotices(bool hold);
+    bool GraphNoticesHeld() const;
 
     // One line each for the newest preview window, the main dialog and the
     // cursor:
@@ -79,6 +87,9 @@ private:
     bool dialogTopMost_ = false;
     int cursorCount_ = 0;
     std::uint32_t tickOffset_ = 0;
+    // Notices come from the graph's threads.
+    mutable std::mutex noticeMutex_;
+    bool noticesHeld_ = false;
 };
 
 }  // namespace platform::scripted

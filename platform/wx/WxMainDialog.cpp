@@ -1,9 +1,12 @@
 #include "platform/wx/WxMainDialog.h"
 
 #include <algorithm>
+#include <climits>
+#include <functional>
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
+#include <wx/dnd.h>
 #include <wx/menu.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
@@ -29,6 +32,79 @@ enum MenuItemId { kMinimizeItem = wxID_HIGHEST + 1, kCloseItem, kFirstAppendedIt
 // the range and position that count are kept beside it.
 constexpr int kNativeSpinRange = 1000000;
 
+// Hands the names of files dropped on the dialog on as they came, the
+// first first. The desktop leaves out what is not a local file, so a drop
+// of only such things comes with no names at all.
+class FileDrop final : public wxFileDropTarget {
+public:
+    explicit FileDrop(std::function<void(std::vector<std::string>)> dropped) : dropped_(std::move(dropped)) {}
+
+    bool OnDropFiles(wxCoord, wxCoord, const wxArrayString& names) override {
+        std::vector<std::string> paths;
+        for (const wxString& name : names) paths.push_back(name.utf8_string());
+        dropped_(std::move(paths));
+        return true;
+    }
+
+private:
+    std::function<void(std::vector<std::string>)> dropped_;
+};
+
+// The shortcut a key press stands for; false when it stands for none.
+bool ShortcutOf(const wxKeyEvent& event, Shortcut& key) {
+    const int code = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    if (modifiers == wxMOD_CONTROL) {
+        switch (code) {
+        case 'O': key = Shortcut::Open; return true;
+        case WXK_LEFT:
+        case WXK_NUMPAD_LEFT: key = Shortcut::FrameBack; return true;
+        case WXK_RIGHT:
+        case WXK_NUMPAD_RIGHT: key = Shortcut::FrameForward; return true;
+        default: return false;
+        }
+    }
+    if (modifiers != wxMOD_NONE) return false;
+    switch (code) {
+    case WXK_SPACE:
+    case WXK_NUMPAD_SPACE: key = Shortcut::PlayPause; return true;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: key = Shortcut::ToStart; return true;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT: key = Shortcut::Back; return true;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: key = Shortcut::Forward; return true;
+    default: return false;
+    }
+}
+
+// The controls in the order the eye reads the template: rows from the top,
+// a row being every control that overlaps it vertically, and each row from
+// the left. Controls that share a place (those of different modes) keep
+// their template order.
+std::vector<const BuiltControl*> LayoutOrder(const std::vector<BuiltControl>& built) {
+    std::vector<const BuiltControl*> order;
+    for (const auto& b : built) order.push_back(&b);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const BuiltControl* a, const BuiltControl* b) { return a->control->y < b->control->y; });
+    auto byLeft = [](const BuiltControl* a, const BuiltControl* b) { return a->control->x < b->control->x; };
+    std::size_t rowFirst = 0;
+    int rowBottom = INT_MIN;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const auto& c = *order[i]->control;
+        if (c.y >= rowBottom) {
+            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(rowFirst),
+                             order.begin() + static_cast<std::ptrdiff_t>(i), byLeft);
+            rowFirst = i;
+            rowBottom = c.y + c.height;
+        } else {
+            rowBottom = std::max(rowBottom, c.y + c.height);
+        }
+    }
+    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(rowFirst), order.end(), byLeft);
+    return order;
+}
+
 }  // namespace
 
 WxMainDialog::WxMainDialog(DialogHandler& handler, WxProgramIcon& icon)
@@ -48,7 +124,9 @@ WxMainDialog::WxMainDialog(DialogHandler& handler, WxProgramIcon& icon)
             spin->SetValue(0);
         }
     }
+    OrderTabByLayout(built);
     BindEvents();
+    AcceptDroppedFiles();
     Centre();
 }
 
@@ -89,6 +167,26 @@ void WxMainDialog::AppendWindowMenuItem(int command, const std::string& text) {
     windowMenuItems_.emplace_back(command, text);
 }
 
+void WxMainDialog::OrderTabByLayout(const std::vector<BuiltControl>& built) {
+    // The template lists its controls in the order they were added to it,
+    // which jumps about the dialog.
+    wxWindow* previous = nullptr;
+    for (const BuiltControl* b : LayoutOrder(built)) {
+        if (previous != nullptr) b->window->MoveAfterInTabOrder(previous);
+        previous = b->window;
+    }
+}
+
+void WxMainDialog::AcceptDroppedFiles() {
+    // The drop is answered first; the open, which may show a message box,
+    // runs once the desktop is done with it.
+    SetDropTarget(new FileDrop([this](std::vector<std::string> paths) {
+        CallAfter([this, paths = std::move(paths)] {
+            if (handler_ != nullptr) handler_->OnDropFiles(paths);
+        });
+    }));
+}
+
 void WxMainDialog::BindEvents() {
     Bind(wxEVT_CHAR_HOOK, &WxMainDialog::OnCharHook, this);
     Bind(wxEVT_CLOSE_WINDOW, &WxMainDialog::OnCloseBox, this);
@@ -99,6 +197,12 @@ void WxMainDialog::BindEvents() {
     };
     Bind(wxEVT_BUTTON, command);
     Bind(wxEVT_RADIOBUTTON, command);
+    // Only the user's typing: the program writes edits with ChangeValue,
+    // which sends no event.
+    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
+        if (handler_ != nullptr) handler_->OnEditChange(event.GetId());
+        event.Skip();
+    });
     Bind(wxEVT_SPIN_UP, &WxMainDialog::OnSpinArrow, this);
     Bind(wxEVT_SPIN_DOWN, &WxMainDialog::OnSpinArrow, this);
 
@@ -148,6 +252,11 @@ void WxMainDialog::OnCharHook(wxKeyEvent& event) {
         // Enter on a push button presses it; anywhere else it is the
         // dialog's OK.
         handler_->OnOK();
+    } else if (Shortcut shortcut{}; ShortcutOf(event, shortcut)) {
+        // In an edit these keys move the caret and type; only Ctrl+O is
+        // the dialog's there too.
+        const bool inEdit = dynamic_cast<wxTextCtrl*>(FindFocus()) != nullptr;
+        if ((inEdit && shortcut != Shortcut::Open) || !handler_->OnShortcut(shortcut)) event.Skip();
     } else {
         event.Skip();
     }
@@ -223,6 +332,8 @@ void WxMainDialog::StepUpDown(int id, int delta) {
     upDown.pos = static_cast<int>(std::clamp<long long>(next, std::min(upDown.low, upDown.high),
                                                          std::max(upDown.low, upDown.high)));
     SetControlText(upDown.buddy, std::to_string(upDown.pos));
+    // The program wrote the buddy without an event: say it changed.
+    handler_->OnEditChange(upDown.buddy);
 }
 
 }  // namespace platform::wx

@@ -17,6 +17,7 @@ class wxSpinEvent;
 namespace platform::wx {
 
 class WxProgramIcon;
+struct BuiltControl;
 
 class WxMainDialog final : public wxDialog {
 public:
@@ -41,6 +42,11 @@ private:
     };
 
     void BindEvents();
+    // Tab moves through the controls as they are laid out: row by row from
+    // the top, left to right within a row.
+    void OrderTabByLayout(const std::vector<BuiltControl>& built);
+    // Files dropped anywhere on the dialog but in an edit.
+    void AcceptDroppedFiles();
     void OnCharHook(wxKeyEvent& event);
     void OnCloseBox(wxCloseEvent& event);
     void OnPaintEvent(wxPaintEvent& event);

@@ -56,7 +56,7 @@ void WxPreviewWindow::BindEvents() {
     frame_->Bind(wxEVT_CLOSE_WINDOW, [link](wxCloseEvent& event) {
         // The player decides what closing means; the window stays.
         if (event.CanVeto()) event.Veto();
-        if (link->events != nullptr) link->events->OnCloseBox();
+        if (link->events != nullptr) link->events->OnClose();
     });
     auto moved = [link, frame = frame_](wxEvent& event) {
         event.Skip();

@@ -67,7 +67,8 @@ std::vector<std::string> CliTest::Names(const fs::path& folder) const {
 
 namespace {
 
-pid_t SpawnCli(const std::vector<std::string>& args, const fs::path& out, const std::string& err) {
+// `outFd`, when not -1, is the tool's standard output instead of `out`.
+pid_t SpawnCli(const std::vector<std::string>& args, const fs::path& out, const std::string& err, int outFd = -1) {
     std::vector<std::string> words{CliPath()};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -76,7 +77,10 @@ pid_t SpawnCli(const std::vector<std::string>& args, const fs::path& out, const 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (outFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, outFd, 1);
+    else
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOCTTY, 0644);
     // The test's own signal mask and dispositions must not leak into the tool.
     posix_spawnattr_t attributes;
@@ -147,6 +151,22 @@ Result CliTest::RunOnTerminal(const std::vector<std::string>& args) {
     int wait = 0;
     if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
     result.out = ReadBytes(root_ / "stdout");
+    return result;
+}
+
+Result CliTest::RunWithStdoutClosed(const std::vector<std::string>& args) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    close(ends[0]);
+    const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), ends[1]);
+    close(ends[1]);
+    Result result;
+    int wait = 0;
+    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.err = ReadBytes(root_ / "stderr");
     return result;
 }
 

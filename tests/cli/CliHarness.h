@@ -48,6 +48,8 @@ protected:
     // Runs the tool with its standard error on a terminal, and returns
     // what the terminal showed; standard output goes to out as usual.
     Result RunOnTerminal(const std::vector<std::string>& args);
+    // Runs the tool with its standard output a pipe nobody reads from.
+    Result RunWithStdoutClosed(const std::vector<std::string>& args);
 
 private:
     fs::path root_;

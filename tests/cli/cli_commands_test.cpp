@@ -35,8 +35,6 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
     const UsageCase cases[] = {
         {{}, "A subcommand is required"},
         {{"frobnicate", source}, "frobnicate: unknown command"},
-        // Not offered until the engine can plan it.
-        {{"delay", source, "--by", "1s", "-o", out}, "delay: unknown command"},
         {{"--bogus"}, "--bogus: unknown option"},
         {{"info"}, "FILE is required"},
         {{"info", source, "--bogus"}, "--bogus"},
@@ -56,6 +54,11 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"split", source, "--every", "0", "-d", dir}, "0: must be more than 0"},
         {{"split", source, "--every", "0ms", "-d", dir}, "must be more than 0"},
         {{"split", source, "--parts", "2", "--every", "10", "-d", dir}, "excludes"},
+        {{"delay", source, "-o", out}, "--by"},
+        {{"delay", source, "--by", "1s"}, "--output"},
+        {{"delay", source, "--by", "-1:75", "-o", out}, "-1:75: minutes and seconds"},
+        {{"delay", source, "--by=0.0005", "-o", out}, "finer than a millisecond"},
+        {{"delay", source, "--by", "soon", "-o", out}, "not a time"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -77,10 +80,9 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
          {"info FILE", "check FILE", "cut FILE --from TIME --to TIME -o OUT", "split FILE --parts N -d DIR",
           "split FILE --every TIME -d DIR", "Example: quorvane-cli info", "Example: quorvane-cli check",
           "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
-          "Example: quorvane-cli split film.ac3 --every", "Exit status"})
+          "Example: quorvane-cli split film.ac3 --every", "delay FILE --by [-]TIME -o OUT",
+          "Example: quorvane-cli delay", "Exit status"})
         EXPECT_TRUE(Contains(help.out, piece)) << piece;
-    // Not before the engine can do it.
-    EXPECT_FALSE(Contains(help.out, "delay"));
 
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -181,6 +183,7 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
             {"check", source.path},
             {"cut", source.path, "--from", "0", "--to", "1", "-o", out},
             {"split", source.path, "--parts", "2", "-d", dir},
+            {"delay", source.path, "--by", "1", "-o", out},
         };
         for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(args[0] + " " + source.path);
@@ -436,10 +439,15 @@ TEST_F(CliTest, ExistingOutputsAreKeptWithoutForce) {
     const std::string dangling = Work("dangling.ac3").string();
     fs::create_symlink(Work("nothing-here"), dangling);
     for (const std::string& target : {out, dangling}) {
-        const Result cut = Run({"cut", source, "--from", "10", "--to", "21", "-o", target});
-        EXPECT_EQ(cut.status, 1);
-        EXPECT_TRUE(Contains(cut.err, "quorvane-cli: " + target + ": already exists; add --force")) << cut.err;
-        EXPECT_EQ(cut.out, "");
+        const std::vector<std::string> jobs[] = {{"cut", source, "--from", "10", "--to", "21", "-o", target},
+                                                 {"delay", source, "--by", "0.5", "-o", target}};
+        for (const std::vector<std::string>& args : jobs) {
+            const Result result = Run(args);
+            EXPECT_EQ(result.status, 1);
+            EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + target + ": already exists; add --force"))
+                << result.err;
+            EXPECT_EQ(result.out, "");
+        }
     }
     EXPECT_TRUE(ReadBytes(out) == precious);
     EXPECT_FALSE(fs::exists(Work("nothing-here")));
@@ -504,6 +512,123 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
     EXPECT_EQ(split.status, 1);
     EXPECT_TRUE(Contains(split.err, (dir / "source_1.ac3").string() + ": exists and is not a regular file"));
     EXPECT_EQ(Names(dir), std::vector<std::string>{"source_1.ac3"});
+}
+
+// --- delay ----------------------------------------------------------------
+
+// Half a second is 15.625 frames of 32 ms: 16 frames, 512 ms.
+TEST_F(CliTest, DelayMovesTheSourceByWholeFramesInAnySpelling) {
+    const struct {
+        const char* file;
+        std::int64_t frameBytes;
+    } sources[] = {{"tone48.ac3", kFrame48}, {"tone48.ec3", 768}, {"surround48.ec3", 1536}};
+    const char* later[] = {"0.5", "00:00:00.5", "0:00.500", "500ms", "0.5s"};
+    const char* earlier[] = {"-0.5", "-00:00:00.5", "-500ms", "-0.5s"};
+    int n = 0;
+    for (const auto& source : sources) {
+        const std::string bytes = ReadBytes(Media(source.file));
+        std::string delayed;
+        for (const char* by : later) {
+            SCOPED_TRACE(std::string(source.file) + " by " + by);
+            const std::string out = Work("later" + std::to_string(n++)).string();
+            const Result result = Run({"delay", Media(source.file).string(), "--by", by, "-o", out});
+            ASSERT_EQ(result.status, 0) << result.err;
+            EXPECT_EQ(result.out,
+                      "wrote " + out + ": 1016 frames, 00:00:32.512; 16 frames of silence (00:00:00.512) in front\n");
+            const std::string written = ReadBytes(out);
+            // The source follows the silence byte for byte, and every
+            // spelling makes the same file.
+            ASSERT_EQ(written.size(), bytes.size() + 16 * source.frameBytes);
+            EXPECT_TRUE(written.substr(16 * source.frameBytes) == bytes);
+            if (delayed.empty()) delayed = written;
+            EXPECT_TRUE(written == delayed);
+        }
+        // The silence is frames of the stream's own kind, whole and sound.
+        const std::string first = Work("later" + std::to_string(n - 1)).string();
+        const Result info = Run({"info", "--json", first});
+        ASSERT_EQ(info.status, 0);
+        EXPECT_EQ(json::parse(info.out)["frames"], 1016);
+        EXPECT_EQ(json::parse(info.out)["layout"],
+                  json::parse(Run({"info", "--json", Media(source.file).string()}).out)["layout"]);
+        EXPECT_EQ(Run({"check", first}).status, 0);
+
+        for (const char* by : earlier) {
+            for (const bool joined : {false, true}) {
+                SCOPED_TRACE(std::string(source.file) + " by " + by + (joined ? " as --by=" : ""));
+                const std::string out = Work("earlier" + std::to_string(n++)).string();
+                const Result result =
+                    joined ? Run({"delay", Media(source.file).string(), std::string("--by=") + by, "-o", out})
+                           : Run({"delay", Media(source.file).string(), "--by", by, "-o", out});
+                ASSERT_EQ(result.status, 0) << result.err;
+                EXPECT_TRUE(ReadBytes(out) == bytes.substr(16 * source.frameBytes));
+                EXPECT_EQ(result.out,
+                          "wrote " + out + ": 984 frames, 00:00:31.488; the first 16 frames (00:00:00.512) dropped\n");
+            }
+        }
+    }
+}
+
+TEST_F(CliTest, DelayRoundsToTheNearestFrame) {
+    const std::string bytes = ReadBytes(Media("tone48.ac3"));
+    const struct {
+        const char* by;
+        int frames;  // added, or dropped when negative
+    } cases[] = {
+        {"0.015", 0},   {"0.016", 1},  // half a frame goes away from zero
+        {"-0.016", -1}, {"-0.015", 0}, {"0.047", 1}, {"0.048", 2}, {"-31.983", -999},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        const std::string out = Work("delay" + std::to_string(n++)).string();
+        const Result result = Run({"delay", Media("tone48.ac3").string(), "--by", c.by, "-o", out});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const std::string written = ReadBytes(out);
+        if (c.frames >= 0) {
+            EXPECT_EQ(written.size(), bytes.size() + c.frames * kFrame48);
+            EXPECT_TRUE(written.substr(c.frames * kFrame48) == bytes);
+        } else {
+            EXPECT_TRUE(written == bytes.substr(-c.frames * kFrame48));
+        }
+        if (c.frames == 0) {
+            EXPECT_TRUE(Contains(result.out, "unchanged: --by is less than half a frame")) << result.out;
+        }
+    }
+}
+
+TEST_F(CliTest, DelayKeepsTheLeadingBytesInFront) {
+    const std::string tag(100, 'T');
+    const std::string frames = ReadBytes(Media("tone48.ac3"));
+    const std::string tagged = Work("tagged.ac3").string();
+    WriteBytes(tagged, tag + frames);
+    const std::string later = Work("later.ac3").string(), earlier = Work("earlier.ac3").string();
+    ASSERT_EQ(Run({"delay", tagged, "--by", "0.064", "-o", later}).status, 0);
+    const std::string written = ReadBytes(later);
+    ASSERT_EQ(written.size(), tag.size() + 2 * kFrame48 + frames.size());
+    EXPECT_EQ(written.substr(0, 100), tag);
+    EXPECT_EQ(static_cast<unsigned char>(written[100]), 0x0B);  // a silent frame right after them
+    EXPECT_TRUE(written.substr(100 + 2 * kFrame48) == frames);
+    ASSERT_EQ(Run({"delay", tagged, "--by", "-0.064", "-o", earlier}).status, 0);
+    EXPECT_TRUE(ReadBytes(earlier) == tag + frames.substr(2 * kFrame48));
+}
+
+TEST_F(CliTest, DelayRefusesToDropEverythingOrAddOverAnHour) {
+    const struct {
+        const char* by;
+        const char* message;
+    } cases[] = {
+        {"-31.984", "--by would drop every frame (the source lasts 00:00:32.000)"},  // 999.5 frames: all of them
+        {"-40", "--by would drop every frame"},
+        {"1:00:00.017", "--by would put more than an hour of silence in front"},
+    };
+    const std::string out = Work("out.ac3").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        const Result result = Run({"delay", Media("tone48.ac3").string(), "--by", c.by, "-o", out});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(Contains(result.err, Media("tone48.ac3").string() + ": " + c.message)) << result.err;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 // --- check ----------------------------------------------------------------
@@ -585,6 +710,19 @@ TEST_F(CliTest, ProgressShowsOnlyOnATerminal) {
     const Result quiet = Run({"split", Media("tone48.ac3").string(), "--parts", "3", "-d", dir.string(), "--force"});
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+// A script that reads only the first line of the list (`| head -1`) must
+// not stop the job half way: the parts are written all the same.
+TEST_F(CliTest, AReaderThatGoesAwayDoesNotStopTheJob) {
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    const Result result =
+        RunWithStdoutClosed({"split", Media("tone48.ac3").string(), "--parts", "3", "-d", dir.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Names(dir), (std::vector<std::string>{"tone48_0.ac3", "tone48_1.ac3", "tone48_2.ac3"}));
+    EXPECT_TRUE(ReadBytes(dir / "tone48_0.ac3") + ReadBytes(dir / "tone48_1.ac3") + ReadBytes(dir / "tone48_2.ac3") ==
+                ReadBytes(Media("tone48.ac3")));
 }
 
 // A source long enough to be stopped in the middle of a part: 130 copies

@@ -24,7 +24,8 @@ public:
     // answers up.
     explicit Model(const std::vector<std::uint8_t>& file) : file_(file), size_(static_cast<std::int64_t>(file.size())) {
         for (std::int64_t p = 0; p + 1 < size_; ++p)
-            if (std::optional<FrameHeader> h = RealFrameAt(p)) real_.push_back({p, h->StartsUnit()});
+            if (file_[static_cast<std::size_t>(p)] == 0x0B)
+                if (std::optional<FrameHeader> h = RealFrameAt(p)) real_.push_back({p, *h});
     }
 
     std::optional<FrameHeader> HeaderAt(std::int64_t p) const {
@@ -55,7 +56,7 @@ public:
         auto it = std::lower_bound(real_.begin(), real_.end(), from,
                                    [](const RealStart& r, std::int64_t p) { return r.offset < p; });
         for (; it != real_.end() && it->offset < limit; ++it)
-            if (!unitStart || it->startsUnit) return it->offset;
+            if (!unitStart || it->header.StartsUnit()) return it->offset;
         return std::nullopt;
     }
 
@@ -64,7 +65,7 @@ public:
         for (std::int64_t p = from; p < size_;) {
             ChainElement e;
             e.offset = p;
-            if (std::optional<FrameHeader> h = RealFrameAt(p)) {
+            if (std::optional<FrameHeader> h = KnownRealFrameAt(p)) {
                 e.kind = ChainElement::Kind::Frame;
                 e.header = *h;
                 e.truncated = p + h->frameBytes > size_;
@@ -85,8 +86,15 @@ public:
 private:
     struct RealStart {
         std::int64_t offset;
-        bool startsUnit;
+        FrameHeader header;
     };
+
+    std::optional<FrameHeader> KnownRealFrameAt(std::int64_t p) const {
+        auto it = std::lower_bound(real_.begin(), real_.end(), p,
+                                   [](const RealStart& r, std::int64_t q) { return r.offset < q; });
+        if (it == real_.end() || it->offset != p) return std::nullopt;
+        return it->header;
+    }
     const std::vector<std::uint8_t>& file_;
     std::int64_t size_;
     std::vector<RealStart> real_;  // every real frame, in order

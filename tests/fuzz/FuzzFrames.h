@@ -213,7 +213,9 @@ enum Op : unsigned {
     kOps
 };
 
-inline constexpr std::size_t kMaxRecipeFile = 1 << 20;
+// Large enough for long regular stretches and the window's refills, small
+// enough that the brute-force model keeps up.
+inline constexpr std::size_t kMaxRecipeFile = 512 << 10;
 
 // Position `where` (0..65535) scaled into [0, size).
 inline std::size_t Scaled(unsigned where, std::size_t size) {

@@ -319,7 +319,7 @@ private:
         CHECK(result.error == engine::PlanError::None);
         const std::vector<engine::PlannedOutput>& outputs = result.plan.outputs;
         CHECK(outputs.size() == parts);
-        std::vector<std::uint8_t> joined;
+        std::int64_t joined = 0;  // bytes of the parts so far, leading bytes taken off
         const std::int64_t leading = source.firstFrameOffset();
         for (std::size_t k = 0; k < parts; ++k) {
             const engine::PlannedOutput& out = outputs[k];
@@ -332,9 +332,10 @@ private:
             CHECK(out.pieces.size() == (withLeading ? 2u : 1u));
             if (withLeading) CHECK(out.pieces[0].begin == 0 && out.pieces[0].end == leading && !out.pieces[0].IsMade());
             CHECK(!range.IsMade());
-            joined.insert(joined.end(), file_.begin() + range.begin, file_.begin() + range.end);
+            CHECK(range.begin == joined);
+            joined = range.end;
         }
-        CHECK(joined == file_);
+        CHECK(joined == size_);
     }
 
     // Without the walk's units to compare with: the parts, if the plan is
@@ -347,20 +348,20 @@ private:
         }
         const std::vector<engine::PlannedOutput>& outputs = result.plan.outputs;
         CHECK(outputs.size() == parts);
-        std::vector<std::uint8_t> joined;
+        std::int64_t joined = 0;
         std::int64_t unit = 0, previous = 0;
         for (const engine::PlannedOutput& out : outputs) {
             CHECK(out.firstUnit == unit && out.unitCount > 0);
             unit += out.unitCount;
             const engine::Piece& range = out.pieces.back();
-            CHECK(range.begin == static_cast<std::int64_t>(joined.size()) && range.end > range.begin);
+            CHECK(range.begin == joined && range.end > range.begin);
             CheckBoundary(reader, range.begin, &previous);
             CheckBoundary(reader, range.end, &previous);
             CHECK(out.pieces.size() == (range.begin != 0 && source.firstFrameOffset() > 0 ? 2u : 1u));
-            joined.insert(joined.end(), file_.begin() + range.begin, file_.begin() + range.end);
+            joined = range.end;
         }
         CHECK(unit == source.unitCount());
-        CHECK(joined == file_);
+        CHECK(joined == size_);
     }
 
     void CheckEqualParts(const engine::Source& source, engine::FrameReader& reader) {

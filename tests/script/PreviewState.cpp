@@ -2,7 +2,9 @@
 
 #include <sstream>
 
+#include "platform/scripted/EventLoop.h"
 #include "platform/scripted/ScriptedUi.h"
+#include "platform/scripted/ScriptedWindows.h"
 #include "preview/PreviewPlayer.h"
 
 namespace {
@@ -12,6 +14,7 @@ const char* StateName(int state) {
     case CPreviewPlayer::Stopped: return "Stopped";
     case CPreviewPlayer::Paused: return "Paused";
     case CPreviewPlayer::Running: return "Running";
+    case CPreviewPlayer::Opening: return "Opening";
     default: return "Closed";
     }
 }
@@ -40,4 +43,18 @@ std::string DescribePreviewVideo() {
     out << "video " << left << ',' << top << ',' << width << ',' << height << " native=" << nativeWidth << 'x'
         << nativeHeight << " fullscreen=" << player->bFullScreen;
     return out.str();
+}
+
+void AwaitPreview(platform::scripted::ScriptedUi& ui, platform::scripted::EventLoop& loop,
+                  const platform::scripted::ScriptedWindows& windows) {
+    // The graph always reports: its preroll gives up after 10 s. The bound
+    // only keeps a broken build from hanging the driver; the transcript then
+    // shows the player still Opening.
+    constexpr int kStepMs = 10, kBoundMs = 60000;
+    for (int waited = 0; waited < kBoundMs; waited += kStepMs) {
+        if (g_pPreviewPlayer == nullptr || g_pPreviewPlayer->nState != CPreviewPlayer::Opening) return;
+        if (windows.GraphNoticesHeld() || ui.DialogEnded()) return;
+        loop.RunFor(kStepMs);
+        ui.Settle();
+    }
 }

@@ -15,6 +15,9 @@
 //   show windows                      the preview window's place and frame, the
 //                                     main dialog's visibility and z-order, the
 //                                     cursor and the video's place in the window
+//   graph-notices hold|deliver        hold back the preview graph's notices (the
+//                                     preview stays Opening while the dialog is
+//                                     used), or deliver those waiting
 // one presses Cancel in a progress box:
 //   cancel-at PERCENT                 the next progress box has Cancel pressed
 //                                     once its job reports PERCENT or more
@@ -22,12 +25,37 @@
 //   meanwhile COMMAND                 runs COMMAND with /bin/sh in the current
 //                                     folder (for example, to rewrite the open
 //                                     source); prints nothing unless it fails
+// The program's arguments, as after `Quorvane ARGS`, come from the first
+// line of the scenario (blank lines and comments before it are skipped):
+//   args WORD...                      read before the application starts;
+//                                     words are separated by blanks, and a
+//                                     word in double quotes may hold blanks
+// Some controls only:
+//   show ID...                        `control ...` lines as `show` prints them,
+//                                     for the controls listed, in that order
+// The dialog's shortcuts and a drop of files:
+//   key space|home|left|right|ctrl+left|ctrl+right|ctrl+o
+//                                     pressed with the focus outside an edit;
+//                                     a key the dialog leaves alone prints
+//                                     `key NAME passed on` (it goes on to the
+//                                     control with the focus)
+//   drop PATH...                      files dropped on the dialog together,
+//                                     written as the words of `args`; prints
+//                                     `drop PATH...` first. `drop` alone is a
+//                                     drop of nothing the desktop can call a
+//                                     file (a web address, say)
+// Each line runs once the previous one has settled: the events it caused
+// have run, and a preview it opened is built (unless the graph's notices
+// are held).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/MainApp.h"
 #include "platform/gst/GstMediaFramework.h"
@@ -36,12 +64,53 @@
 #include "platform/scripted/ScriptedUi.h"
 #include "platform/scripted/ScriptedWindows.h"
 #include "platform/PreviewWindow.h"
+#include "res/Templates.h"
 #include "PreviewState.h"
 
 using platform::BoxAnswer;
 using platform::scripted::ScriptedUi;
 
 namespace {
+
+// The scenario's lines that hold a command, with their line numbers.
+struct ScriptLines {
+    std::istream& in;
+    int lineNumber = 0;
+    std::optional<std::string> pushedBack;
+
+    bool Next(std::string& line) {
+        if (pushedBack) {
+            line = std::move(*pushedBack);
+            pushedBack.reset();
+            return true;
+        }
+        while (std::getline(in, line)) {
+            ++lineNumber;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (!line.empty() && line[0] != '#') return true;
+        }
+        return false;
+    }
+};
+
+// Words separated by blanks; a word in double quotes may hold blanks. False
+// for a quote left open.
+bool SplitWords(std::istringstream& in, std::vector<std::string>& words) {
+    words.clear();
+    char c = 0;
+    while (in >> std::ws && in.get(c)) {
+        std::string word;
+        if (c == '"') {
+            if (!std::getline(in, word, '"') || in.eof()) return false;
+        } else {
+            do
+                word += c;
+            while (in.get(c) && c != ' ' && c != '\t');
+        }
+        words.push_back(std::move(word));
+    }
+    return true;
+}
 
 struct Driver {
     ScriptedUi& ui;
@@ -55,6 +124,43 @@ struct Driver {
         ++errors;
     }
 
+    static std::optional<platform::Shortcut> ShortcutNamed(const std::string& name) {
+        using platform::Shortcut;
+        static const std::pair<const char*, Shortcut> kNames[] = {
+            {"space", Shortcut::PlayPause},        {"home", Shortcut::ToStart},
+            {"left", Shortcut::Back},              {"right", Shortcut::Forward},
+            {"ctrl+left", Shortcut::FrameBack},    {"ctrl+right", Shortcut::FrameForward},
+            {"ctrl+o", Shortcut::Open},
+        };
+        for (const auto& [text, shortcut] : kNames)
+            if (name == text) return shortcut;
+        return std::nullopt;
+    }
+
+    // `control ...` lines, as `show` prints them, for the ids listed.
+    bool ShowControls(const std::string& ids) {
+        std::istringstream in(ids);
+        std::vector<const res::ControlTemplate*> shown;
+        long long id = 0;
+        while (ReadInt(in, id)) {
+            const res::ControlTemplate* control = res::MainDialogTemplate().Find(static_cast<int>(id));
+            if (control == nullptr) return false;
+            shown.push_back(control);
+        }
+        if (shown.empty() || !(in >> std::ws).eof()) return false;
+        for (const auto* control : shown) {
+            const bool slider = control->kind == res::ControlKind::Trackbar;
+            ui.Out() << "control " << control->id << ' ' << (ui.IsControlVisible(control->id) ? "visible" : "hidden")
+                     << ' '
+                     << platform::scripted::Quote(slider ? std::to_string(ui.GetSliderPos(control->id))
+                                                         : ui.GetControlText(control->id));
+            if (control->kind == res::ControlKind::RadioButton && ui.IsRadioChecked(control->id))
+                ui.Out() << " checked";
+            ui.Out() << '\n';
+        }
+        return true;
+    }
+
     static bool ReadInt(std::istringstream& in, long long& value) { return static_cast<bool>(in >> value); }
 
     // The rest of the line after one blank, as it stands.
@@ -65,15 +171,14 @@ struct Driver {
         return rest;
     }
 
-    void Run(std::istream& script) {
+    void Run(ScriptLines& script) {
+        // A source named by the arguments is opened before the first line.
+        AwaitPreview(ui, loop, windows);
         std::string line;
-        int lineNumber = 0;
-        while (!ui.DialogEnded() && std::getline(script, line)) {
-            ++lineNumber;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty() || line[0] == '#') continue;
-            if (!Execute(line)) Fail(lineNumber, line, "not understood");
+        while (!ui.DialogEnded() && script.Next(line)) {
+            if (!Execute(line)) Fail(script.lineNumber, line, "not understood");
             ui.Settle();
+            AwaitPreview(ui, loop, windows);
         }
     }
 
@@ -99,8 +204,17 @@ struct Driver {
                 dialog->OnOK();
             else if (word == "f1")
                 dialog->OnHelpKey();
-            else
+            else if (auto shortcut = ShortcutNamed(word)) {
+                if (!dialog->OnShortcut(*shortcut)) ui.Out() << "key " << word << " passed on\n";
+            } else
                 return false;
+        } else if (command == "drop") {
+            const std::string given = Rest(in);
+            std::istringstream words(given);
+            std::vector<std::string> paths;
+            if (!SplitWords(words, paths)) return false;
+            ui.Out() << "drop" << (given.empty() ? "" : " ") << given << '\n';
+            dialog->OnDropFiles(paths);
         } else if (command == "syscommand" && ReadInt(in, n)) {
             dialog->OnSysCommand(static_cast<unsigned>(n));
         } else if (command == "close") {
@@ -125,6 +239,8 @@ struct Driver {
             else
                 return false;
             windows.Mouse(action, static_cast<int>(x), static_cast<int>(y));
+        } else if (command == "graph-notices" && in >> word && (word == "hold" || word == "deliver")) {
+            windows.HoldGraphNotices(word == "hold");
         } else if (command == "choose") {
             if (ReadInt(in, n))
                 windows.QueueMenuChoice(static_cast<int>(n));
@@ -161,7 +277,7 @@ struct Driver {
                     ui.Out() << DescribePreview() << '\n';
                 else if (word == "windows")
                     ui.Out() << windows.Describe() << '\n' << DescribePreviewVideo() << '\n';
-                else
+                else if (!ShowControls(word + " " + Rest(in)))
                     return false;
             } else {
                 ui.PrintControls();
@@ -198,9 +314,28 @@ int main(int argc, char** argv) {
     platform::GstMediaFramework media;
     platform::Services services{ui, windows, profile, system, media};
 
+    // The program's arguments are known before it starts.
+    ScriptLines lines{*script, 0, std::nullopt};
+    std::vector<std::string> args;
+    int status = 0;
+    if (std::string first; lines.Next(first)) {
+        std::istringstream in(first);
+        std::string command;
+        if (in >> command && command == "args") {
+            if (!SplitWords(in, args)) {
+                std::cerr << "quorvane-script: line " << lines.lineNumber << ": not understood: " << first << '\n';
+                status = 2;
+            }
+        } else {
+            lines.pushedBack = std::move(first);
+        }
+    }
+
     Driver driver{ui, windows, system, loop};
-    ui.SetScenario([&] { driver.Run(*script); });
+    ui.SetScenario([&] { driver.Run(lines); });
     CMainApp app(services);
+    app.ParseCommandLine(args);
     app.InitInstance();
+    if (status != 0) return status;
     return driver.errors == 0 ? 0 : 2;
 }

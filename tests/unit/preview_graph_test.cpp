@@ -1,7 +1,8 @@
 // The playback graph on real GStreamer with media made at test time: what
-// it refuses to render, the stop position right after rendering, the video
-// roles with and without video, exact seeks, Stop, the end-of-stream and
-// error events, the volume, and that it only reads the source.
+// it refuses to render, the build in the background and its announcement,
+// the stop position right after rendering, the video roles with and without
+// video, exact seeks, Stop, the end-of-stream and error events, the volume,
+// and that it only reads the source.
 #include <fcntl.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "DialogHarness.h"
 #include "platform/FileApi.h"
@@ -31,7 +33,7 @@ struct NotifyCounter final : PreviewWindowEvents {
     int notified = 0;
     void OnTimer(int) override {}
     void OnGraphNotify() override { ++notified; }
-    void OnCloseBox() override {}
+    void OnClose() override {}
     void OnMoveOrSize() override {}
     void OnPaint() override {}
     void OnKeyUp(int) override {}
@@ -61,12 +63,13 @@ protected:
     GstMediaFramework media_;
 };
 
-TEST_F(PlaybackGraphTest, RefusesWhatItCannotPlay) {
-    test::TempFolder temp;
-    std::ofstream(temp / "empty.ac3").close();
-    std::ofstream(temp / "notes.txt") << "Track list\n1. Overture\n2. Finale\n";
-    {
-        std::ofstream noise(temp / "noise.ac3", std::ios::binary);
+// Files the graph cannot play, in a temporary folder.
+class UnplayableFiles {
+public:
+    UnplayableFiles() {
+        std::ofstream(temp_ / "empty.ac3").close();
+        std::ofstream(temp_ / "notes.txt") << "Track list\n1. Overture\n2. Finale\n";
+        std::ofstream noise(temp_ / "noise.ac3", std::ios::binary);
         std::uint32_t x = 2463534242u;  // xorshift: bytes with no structure
         for (int i = 0; i < 20000; ++i) {
             x ^= x << 13;
@@ -74,12 +77,104 @@ TEST_F(PlaybackGraphTest, RefusesWhatItCannotPlay) {
             x ^= x << 5;
             noise.put(static_cast<char>(x & 0xFF));
         }
+        // A whole, valid AC3 stream behind 4 KiB of zeros: GStreamer looks
+        // at less than that to tell a file's type, so it finds none.
+        std::ifstream tone(MediaPath("tone48.ac3"), std::ios::binary);
+        std::ofstream padded(temp_ / "padded.ac3", std::ios::binary);
+        padded << std::string(4096, '\0') << tone.rdbuf();
     }
-    for (const char* name : {"missing.ac3", "empty.ac3", "notes.txt", "noise.ac3"}) {
+    std::vector<std::string> Paths() const {
+        std::vector<std::string> paths;
+        for (const char* name : {"missing.ac3", "empty.ac3", "notes.txt", "noise.ac3", "padded.ac3"})
+            paths.push_back(temp_ / name);
+        return paths;
+    }
+
+private:
+    test::TempFolder temp_;
+};
+
+TEST_F(PlaybackGraphTest, RefusesWhatItCannotPlay) {
+    for (const auto& path : UnplayableFiles().Paths()) {
         HRESULT hr = S_OK;
-        EXPECT_EQ(Render(temp / name, &hr), nullptr) << name;
-        EXPECT_EQ(hr, VFW_E_CANNOT_RENDER) << name;
+        EXPECT_EQ(Render(path, &hr), nullptr) << path;
+        EXPECT_EQ(hr, VFW_E_CANNOT_RENDER) << path;
     }
+}
+
+TEST_F(PlaybackGraphTest, AnnouncesTheEndOfABuildStartedInTheBackground) {
+    scripted::EventLoop loop;
+    scripted::ScriptedWindows windows(loop);
+    const UnplayableFiles unplayable;
+    struct Case {
+        std::string path;
+        HRESULT result;
+    };
+    std::vector<Case> cases = {{MediaPath("tone48.ac3"), S_OK}, {MediaPath("clip.mkv"), S_OK}};
+    for (const auto& path : unplayable.Paths()) cases.push_back({path, VFW_E_CANNOT_RENDER});
+
+    for (const auto& c : cases) {
+        NotifyCounter counter;
+        auto window = windows.CreatePreviewWindow(counter, "Video Window", {0, 0, 100, 100});
+        std::unique_ptr<IGraphBuilder> graph;
+        ASSERT_EQ(media_.CreateGraph(&graph), S_OK);
+        IMediaEventEx* events = nullptr;
+        IMediaControl* control = nullptr;
+        IMediaSeeking* seeking = nullptr;
+        ASSERT_EQ(graph->QueryMediaEvent(&events), S_OK);
+        ASSERT_EQ(graph->QueryMediaControl(&control), S_OK);
+        ASSERT_EQ(graph->QueryMediaSeeking(&seeking), S_OK);
+        ASSERT_EQ(events->SetNotifyWindow(window.get()), S_OK);
+
+        // Started whatever the file: the outcome is announced.
+        ASSERT_EQ(graph->StartRender(c.path), S_OK) << c.path;
+        EXPECT_EQ(graph->StartRender(c.path), E_UNEXPECTED) << c.path << ": one build per graph";
+        long code = 0;
+        std::intptr_t p1 = 0, p2 = 0;
+        ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 20000), S_OK) << c.path;
+        EXPECT_EQ(code, EC_RENDER_DONE) << c.path;
+        EXPECT_EQ(static_cast<HRESULT>(p1), c.result) << c.path;
+        EXPECT_EQ(events->FreeEventParams(code, p1, p2), S_OK);
+        loop.RunPending();
+        EXPECT_EQ(counter.notified, 1) << c.path << ": the window heard of it";
+        EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 0), E_ABORT) << c.path << ": announced once";
+
+        // The controls work once the build succeeded, and never after one
+        // that failed.
+        std::int64_t stop = 0;
+        if (Succeeded(c.result)) {
+            EXPECT_EQ(seeking->GetStopPosition(&stop), S_OK) << c.path;
+            EXPECT_GT(stop, 0) << c.path;
+            EXPECT_EQ(control->Run(), S_OK) << c.path;
+        } else {
+            EXPECT_EQ(seeking->GetStopPosition(&stop), E_UNEXPECTED) << c.path;
+            EXPECT_EQ(control->Run(), E_UNEXPECTED) << c.path;
+        }
+        events->SetNotifyWindow(nullptr);
+    }
+}
+
+TEST_F(PlaybackGraphTest, GoesAwayWhileItsBuildIsUnderWay) {
+    // Destroyed at once after the start, as when the user opens another
+    // source straight away: the build gives up and announces nothing.
+    scripted::EventLoop loop;
+    scripted::ScriptedWindows windows(loop);
+    NotifyCounter counter;
+    auto window = windows.CreatePreviewWindow(counter, "Video Window", {0, 0, 100, 100});
+    for (const char* name : {"tone48.ac3", "clip.mkv", "clip.ogv"}) {
+        std::unique_ptr<IGraphBuilder> graph;
+        ASSERT_EQ(media_.CreateGraph(&graph), S_OK);
+        IMediaEventEx* events = nullptr;
+        ASSERT_EQ(graph->QueryMediaEvent(&events), S_OK);
+        ASSERT_EQ(events->SetNotifyWindow(window.get()), S_OK);
+        ASSERT_EQ(graph->StartRender(MediaPath(name)), S_OK) << name;
+        graph.reset();
+    }
+    loop.RunPending();
+    // Any notice already posted by then reaches the window; none comes after.
+    const int notified = counter.notified;
+    loop.RunFor(300);
+    EXPECT_EQ(counter.notified, notified);
 }
 
 TEST_F(PlaybackGraphTest, KnowsTheStopPositionAsSoonAsRendered) {
@@ -176,7 +271,7 @@ TEST_F(PlaybackGraphTest, PostsTheEndOfStreamAndErrorsToItsWindow) {
     ASSERT_EQ(graph->QueryMediaSeeking(&seeking), S_OK);
     ASSERT_EQ(graph->QueryMediaControl(&control), S_OK);
     ASSERT_EQ(graph->QueryMediaEvent(&events), S_OK);
-    ASSERT_EQ(events->SetNotifyWindow(window.get(), 1037, 0), S_OK);
+    ASSERT_EQ(events->SetNotifyWindow(window.get()), S_OK);
 
     long code = 0;
     std::intptr_t p1 = 0, p2 = 0;
@@ -207,7 +302,7 @@ TEST_F(PlaybackGraphTest, PostsTheEndOfStreamAndErrorsToItsWindow) {
     EXPECT_EQ(counter.notified, 2);
 
     // Once the window is let go, events wait without a notice.
-    ASSERT_EQ(events->SetNotifyWindow(nullptr, 0, 0), S_OK);
+    ASSERT_EQ(events->SetNotifyWindow(nullptr), S_OK);
     gst_element_post_message(gst->Pipeline(), gst_message_new_eos(GST_OBJECT(gst->Pipeline())));
     loop.RunPending();
     EXPECT_EQ(counter.notified, 2);

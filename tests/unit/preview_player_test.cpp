@@ -1,11 +1,13 @@
 // The preview player on the scripted desktop with the real playback graph:
-// failures of the open, an error while playing, the media file picker, the
-// idle cursor of full screen, and the dialog's position display.
+// opening in the background and the controls pressed meanwhile, failures of
+// the open, an error while playing, the media file picker, the idle cursor
+// of full screen, and the dialog's position display.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "DialogHarness.h"
 #include "platform/gst/GstPlaybackGraph.h"
@@ -25,13 +27,22 @@ protected:
         ASSERT_EQ(h_.media.Initialize(), S_OK);
     }
 
-    // A player for `path` (empty: the player asks), opened.
+    // A player for `path` (empty: the player asks), opened and, unless the
+    // graph's notices are held, built: no longer Opening.
     std::unique_ptr<CPreviewPlayer> Open(const std::string& path, int* opened = nullptr) {
         auto player = std::make_unique<CPreviewPlayer>(&h_.services, &h_.ui);
         player->szFileName = path;
         const int result = player->OpenMedia();
         if (opened != nullptr) *opened = result;
+        if (!h_.windows.GraphNoticesHeld()) AwaitBuilt(*player);
         return player;
+    }
+
+    // Runs the event loop until the player's graph has reported. The bound
+    // is only there to end a broken build: the graph itself gives up after
+    // 10 s.
+    void AwaitBuilt(const CPreviewPlayer& player) {
+        RunUntil([&] { return player.nState != CPreviewPlayer::Opening; }, 20000);
     }
 
     // Runs the event loop until `done` or `ms` have passed.
@@ -46,18 +57,96 @@ protected:
 TEST_F(PreviewPlayerTest, AFileItCannotPlayLeavesAClosedPlayer) {
     test::TempFolder temp;
     std::ofstream(temp / "notes.txt") << "not a media file\n";
-    int opened = -1;
-    auto player = Open(temp / "notes.txt", &opened);
-    EXPECT_EQ(opened, 0);
-    EXPECT_EQ(player->nState, CPreviewPlayer::Closed);
-    EXPECT_EQ(player->m_hWnd, nullptr) << "the window is destroyed";
-    EXPECT_EQ(player->pGB, nullptr) << "the graph is released";
-    EXPECT_EQ(player->pMS, nullptr);
-    EXPECT_TRUE(player->szFileName.empty());
-    EXPECT_EQ(h_.Transcript(),
-              "box ownerless \"Error\" \"Cannot play the file.  The file is either corrupt or\\n"
-              "the player does not support the format you are trying to play.\\n"
-              "If you want more decoders, please visit our website.\" -> OK\n");
+    // A whole AC3 stream behind 4 KiB of zeros: more than GStreamer looks
+    // at to tell the type of a file.
+    {
+        std::ifstream tone(MediaPath("tone48.ac3"), std::ios::binary);
+        std::ofstream padded(temp / "padded.ac3", std::ios::binary);
+        padded << std::string(4096, '\0') << tone.rdbuf();
+    }
+    for (const char* name : {"notes.txt", "padded.ac3", "missing.ac3"}) {
+        h_.transcript.str("");
+        int opened = -1;
+        auto player = Open(temp / name, &opened);
+        // The open itself succeeds: the failure comes from the build.
+        EXPECT_EQ(opened, 1) << name;
+        EXPECT_EQ(player->nState, CPreviewPlayer::Closed) << name;
+        EXPECT_EQ(player->m_hWnd, nullptr) << name << ": the window is destroyed";
+        EXPECT_EQ(player->pGB, nullptr) << name << ": the graph is released";
+        EXPECT_EQ(player->pME, nullptr) << name;
+        EXPECT_EQ(player->pMS, nullptr) << name;
+        EXPECT_TRUE(player->szFileName.empty()) << name;
+        EXPECT_EQ(h_.Transcript(),
+                  "box ownerless \"Error\" \"Cannot play the file.  The file is either corrupt or\\n"
+                  "the player does not support the format you are trying to play.\\n"
+                  "If you want more decoders, please visit our website.\" -> OK\n")
+            << name << ": said once";
+        // The controls of a closed player do nothing, and say nothing.
+        player->Play();
+        player->Pause();
+        player->Stop();
+        EXPECT_EQ(player->nState, CPreviewPlayer::Closed) << name;
+        h_.loop.RunFor(100);
+        EXPECT_EQ(h_.Transcript().find("Message"), std::string::npos) << name;
+    }
+}
+
+TEST_F(PreviewPlayerTest, ControlsPressedWhileOpeningTakeEffectOnceCued) {
+    // The graph's notices are held: the player stays Opening, with its
+    // window up and hidden, however long the build itself takes.
+    struct Case {
+        std::vector<void (CPreviewPlayer::*)()> presses;
+        int state;  // once the graph has reported
+    } cases[] = {
+        {{}, CPreviewPlayer::Stopped},
+        {{&CPreviewPlayer::Play}, CPreviewPlayer::Running},
+        {{&CPreviewPlayer::Play, &CPreviewPlayer::Play}, CPreviewPlayer::Running},
+        {{&CPreviewPlayer::Play, &CPreviewPlayer::Pause}, CPreviewPlayer::Stopped},
+        {{&CPreviewPlayer::Play, &CPreviewPlayer::Stop}, CPreviewPlayer::Stopped},
+        {{&CPreviewPlayer::Stop, &CPreviewPlayer::Play}, CPreviewPlayer::Running},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(index++);
+        h_.windows.HoldGraphNotices(true);
+        int opened = -1;
+        auto player = Open(MediaPath("tone48.ac3"), &opened);
+        ASSERT_EQ(opened, 1);
+        for (auto press : c.presses) (player.get()->*press)();
+        h_.loop.RunFor(200);
+        EXPECT_EQ(player->nState, CPreviewPlayer::Opening);
+        ASSERT_NE(player->m_hWnd, nullptr);
+        EXPECT_FALSE(player->m_hWnd->IsShown());
+        EXPECT_EQ(player->m_hWnd->GetTitle(), "tone48.ac3  ");
+        EXPECT_EQ(player->pMC, nullptr) << "no control before the graph is cued";
+
+        h_.windows.HoldGraphNotices(false);
+        AwaitBuilt(*player);
+        EXPECT_EQ(player->nState, c.state);
+        ASSERT_NE(player->pMS, nullptr);
+        std::int64_t stop = 0;
+        EXPECT_EQ(player->pMS->GetStopPosition(&stop), S_OK);
+        EXPECT_EQ(stop, 320'000'000);
+        player->Close();
+    }
+    EXPECT_EQ(h_.Transcript(), "") << "nothing to say";
+}
+
+TEST_F(PreviewPlayerTest, ClosingWhileOpeningLeavesNothingBehind) {
+    // As when the dialog opens another source before the preview of the
+    // last one is ready: the build is dropped, and its late notice with it.
+    h_.windows.HoldGraphNotices(true);
+    for (const char* name : {"tone48.ac3", "clip.mkv"}) {
+        auto player = Open(MediaPath(name));
+        ASSERT_EQ(player->nState, CPreviewPlayer::Opening) << name;
+        player->Close();
+        EXPECT_EQ(player->nState, CPreviewPlayer::Closed) << name;
+        EXPECT_EQ(player->m_hWnd, nullptr) << name;
+        EXPECT_EQ(player->pGB, nullptr) << name;
+    }
+    h_.windows.HoldGraphNotices(false);
+    h_.loop.RunFor(300);
+    EXPECT_EQ(h_.Transcript(), "");
 }
 
 TEST_F(PreviewPlayerTest, AnErrorWhilePlayingStopsThePlayerCleanly) {
@@ -136,7 +225,7 @@ TEST_F(PreviewPlayerTest, WithoutAFileNameThePlayerAsksForOne) {
 TEST_F(PreviewPlayerTest, TheCursorHidesOnlyAfterAnIdleSpellInFullScreen) {
     auto player = Open(MediaPath("clip.ogv"));
     ASSERT_EQ(player->bAudioOnly, 0);
-    auto tick = [&] { PreviewWindowProc(player.get(), WM_TIMER, kIdleCursorTimer, 0); };
+    auto tick = [&] { player->OnTimer(kIdleCursorTimer); };
 
     // Outside full screen the cursor stays, however long it rests.
     h_.windows.AdvanceTicks(500000);
@@ -155,7 +244,7 @@ TEST_F(PreviewPlayerTest, TheCursorHidesOnlyAfterAnIdleSpellInFullScreen) {
     EXPECT_EQ(h_.windows.CursorCount(), -1) << "hidden once, not once per tick";
 
     // The mouse brings it back and starts the idle spell anew.
-    PreviewWindowProc(player.get(), WM_MOUSEMOVE, 0, 0);
+    player->OnMouse(MouseAction::Move, 0, 0);
     EXPECT_EQ(h_.windows.CursorCount(), 0);
     h_.windows.AdvanceTicks(60000);
     tick();
@@ -165,7 +254,7 @@ TEST_F(PreviewPlayerTest, TheCursorHidesOnlyAfterAnIdleSpellInFullScreen) {
     h_.windows.AdvanceTicks(60000);
     tick();
     ASSERT_LT(h_.windows.CursorCount(), 0);
-    PreviewWindowProc(player.get(), WM_KEYUP, VK_ESCAPE, 0);
+    player->OnKeyUp(VK_ESCAPE);
     EXPECT_EQ(player->bFullScreen, 0);
     EXPECT_EQ(h_.windows.CursorCount(), 0);
     player->Close();

@@ -1,0 +1,56 @@
+// A report shown as a table the user can read, sort by eye and keep: the
+// stream check's problems, one a row.
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/filedlg.h>
+#include <wx/listctrl.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "platform/wx/WxMainDialog.h"
+#include "platform/wx/WxUi.h"
+
+namespace platform::wx {
+
+std::optional<std::string> WxUi::ShowReport(const ReportSpec& report) {
+    wxDialog box(dialog_, wxID_ANY, wxString::FromUTF8(report.title), wxDefaultPosition, wxSize(560, 380),
+                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(&box, wxID_ANY, wxString::FromUTF8(report.summary)), 0, wxALL, 8);
+
+    auto* table = new wxListCtrl(&box, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL);
+    for (std::size_t c = 0; c < report.columns.size(); ++c)
+        table->InsertColumn(static_cast<long>(c), wxString::FromUTF8(report.columns[c]),
+                            c == 0 ? wxLIST_FORMAT_LEFT : wxLIST_FORMAT_RIGHT, 120);
+    for (std::size_t r = 0; r < report.rows.size(); ++r) {
+        const auto& row = report.rows[r];
+        const long item = table->InsertItem(static_cast<long>(r), row.empty() ? wxString() : wxString::FromUTF8(row[0]));
+        for (std::size_t c = 1; c < row.size(); ++c) table->SetItem(item, static_cast<long>(c), wxString::FromUTF8(row[c]));
+    }
+    sizer->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->AddStretchSpacer();
+    buttons->Add(new wxButton(&box, wxID_SAVE, "Save..."), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(&box, wxID_CLOSE, "Close"), 0);
+    sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
+    box.SetSizer(sizer);
+    box.SetEscapeId(wxID_CLOSE);
+    box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(wxID_SAVE); }, wxID_SAVE);
+    box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(wxID_CLOSE); }, wxID_CLOSE);
+    if (icon_.Bundle().IsOk()) box.SetIcons(icon_.Bundle());
+
+    while (box.ShowModal() == wxID_SAVE) {
+        // The program asks before it replaces a file, so the dialog does not.
+        wxFileDialog save(&box, "Save the report", wxEmptyString, wxString::FromUTF8(report.saveName),
+                          "Text file (*.txt)|*.txt", wxFD_SAVE);
+        if (save.ShowModal() == wxID_OK) {
+            wxString path = save.GetDirectory();
+            if (!path.EndsWith("/")) path += "/";
+            return (path + save.GetFilename()).utf8_string();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform::wx

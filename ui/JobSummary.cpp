@@ -1,0 +1,85 @@
+// The line under the fields that shows, before Start, what the active mode
+// will write: the times snapped to whole frames, or the parts and their
+// lengths. It follows every change of the fields and of the source.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/SourceAccess.h"
+#include "engine/TimeUnits.h"
+#include "res/ResourceIds.h"
+#include "ui/MainDialog.h"
+#include "ui/SecondsField.h"
+
+namespace {
+
+// "00:00:09.984 – 00:00:20.992, 344 frames".
+std::string RangeText(const engine::Source& source, std::int64_t first, std::int64_t last) {
+    return engine::FormatClockMs(source.index().UnitTime(first)) + " \u2013 " +
+           engine::FormatClockMs(source.index().UnitTime(last)) + ", " + std::to_string(last - first) + " frames";
+}
+
+// "3 parts: 00:00:10.656, 00:00:10.656, 00:00:10.688", or for many parts
+// the shortest and the longest.
+std::string PartsText(const engine::Source& source, const engine::JobPlan& plan) {
+    std::vector<std::int64_t> lengths;
+    for (const engine::PlannedOutput& output : plan.outputs)
+        lengths.push_back(source.index().UnitTime(output.firstUnit + output.unitCount) -
+                          source.index().UnitTime(output.firstUnit));
+    std::string text = std::to_string(lengths.size()) + (lengths.size() == 1 ? " part" : " parts");
+    if (lengths.size() <= 4) {
+        text += ":";
+        for (std::size_t i = 0; i < lengths.size(); ++i)
+            text += (i == 0 ? " " : ", ") + engine::FormatClockMs(lengths[i]);
+        return text;
+    }
+    const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
+    if (*shortest == *longest) return text + " of " + engine::FormatClockMs(*shortest);
+    return text + " of " + engine::FormatClockMs(*shortest) + " to " + engine::FormatClockMs(*longest);
+}
+
+}  // namespace
+
+void CMainDialog::OnEditChange(int /*id*/) { UpdateJobSummary(); }
+
+void CMainDialog::UpdateJobSummary() {
+    auto& ui = Ui();
+    std::string text;
+    if (m_source) {
+        const engine::Source& source = *m_source;
+        if (ui.IsRadioChecked(res::IDC_MODE_BY_FRAME)) {
+            // The fields as they stand, read without complaint: a field that
+            // holds no number yet shows no line.
+            auto field = [&](int id) { return ui::ParseSecondsField(ui.GetControlText(id)); };
+            const auto sh = field(res::IDC_START_HOUR), sm = field(res::IDC_START_MINUTE),
+                       ss = field(res::IDC_START_SECOND), eh = field(res::IDC_END_HOUR),
+                       em = field(res::IDC_END_MINUTE), es = field(res::IDC_END_SECOND);
+            if (sh && sm && ss && eh && em && es && *sh % 1000 == 0 && *sm % 1000 == 0 && *eh % 1000 == 0 &&
+                *em % 1000 == 0) {
+                const std::int64_t startMs = (*sh / 1000 * 60 + *sm / 1000) * 60 * 1000 + *ss;
+                const std::int64_t endMs = (*eh / 1000 * 60 + *em / 1000) * 60 * 1000 + *es;
+                const std::int64_t start = engine::TicksFromMilliseconds(startMs);
+                const std::int64_t end = engine::TicksFromMilliseconds(endMs);
+                if (start < end && start < source.durationTicks() && end <= source.durationTicks())
+                    text = RangeText(source, source.index().UnitAtTime(start), source.index().UnitAtTime(end));
+            }
+        } else if (ui.IsRadioChecked(res::IDC_MODE_BY_SIZE) || ui.IsRadioChecked(res::IDC_MODE_BY_TIME)) {
+            engine::SourceAccess access(source);
+            if (access.status() == engine::SourceAccess::Status::Ok) {
+                engine::PlanResult planned;
+                if (ui.IsRadioChecked(res::IDC_MODE_BY_SIZE)) {
+                    const auto count = ui::ParseSecondsField(ui.GetControlText(res::IDC_PART_COUNT));
+                    if (count && *count % 1000 == 0 && *count > 0 && *count <= 100'000)
+                        planned = engine::PlanEqualParts(source, access.reader(), *count / 1000, ".");
+                    else
+                        planned.error = engine::PlanError::NoParts;
+                } else {
+                    const std::int64_t ms = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
+                    planned = engine::PlanPartsByDuration(source, access.reader(),
+                                                          engine::TicksFromMilliseconds(ms), ".");
+                }
+                if (planned.error == engine::PlanError::None) text = PartsText(source, planned.plan);
+            }
+        }
+    }
+    ui.SetControlText(res::IDC_JOB_SUMMARY, text);
+}
