@@ -79,6 +79,8 @@ void CMainDialog::UpdateJobSummary() {
                 }
                 if (planned.error == engine::PlanError::None) text = PartsText(source, planned.plan);
             }
+        } else if (ui.IsRadioChecked(res::IDC_MODE_BY_DELAY)) {
+            text = DelaySummary();
         }
     }
     ui.SetControlText(res::IDC_JOB_SUMMARY, text);

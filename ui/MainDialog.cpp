@@ -38,6 +38,7 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_MODE_BY_TIME, &CMainDialog::OnModeByTime},
     {IDC_MODE_BY_DELAY, &CMainDialog::OnModeByDelay},
     {IDC_CHECK_STREAM, &CMainDialog::OnCheckStream},
+    {IDC_START_DELAY, &CMainDialog::OnStartDelay},
     {IDC_BROWSE_OUTPUT_FILE, &CMainDialog::OnBrowseOutputFile},
     {IDC_HOMEPAGE, &CMainDialog::OnHomepage},
     {IDC_HELP, &CMainDialog::OnHelpButton},
@@ -160,6 +161,7 @@ bool CMainDialog::OnInitDialog() {
     std::snprintf(text, sizeof text, "%d", m_nSplitSeconds);
     m_editSplitTime.SetWindowText(text);
 
+    ui.SetControlText(IDC_DELAY, std::to_string(m_nDelayMs));
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/JobPlanner.h"
@@ -104,6 +105,15 @@ public:
     bool OpenSourcePath(const std::string& path);
     // The stream's description under the label, with the damage known.
     void ShowStreamInfo(std::int64_t damaged);
+
+    // --- The delay (ui/DelayJob.cpp) ---
+    void OnStartDelay();
+    // The delay field in milliseconds, into m_nDelayMs; nothing when it
+    // holds no whole number.
+    std::optional<int> ReadDelayField();
+    // "Delay applied: +192 ms (6 frames), 1006 frames in all".
+    std::string DelaySummary();
+    int m_nDelayMs = 0;
 
     // --- The stream check (ui/CheckStream.cpp) ---
     void OnCheckStream();
