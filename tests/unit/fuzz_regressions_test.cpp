@@ -128,9 +128,11 @@ TEST(FuzzRegressionTest, BoundariesAvoidDamageTheIndexCannotSee) {
     const auto size = frame.size();
     Bytes overwritten = Times(frame, 200);
     overwritten[100 * size] = 0;  // a syncword
-    Bytes shifted = Times(frame, 200);
-    shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(150 * size + 40), shifted.begin() + static_cast<std::ptrdiff_t>(150 * size + 42));
-    shifted.insert(shifted.begin() + static_cast<std::ptrdiff_t>(50 * size + 40), {0x33, 0x33});
+    // Between the probes at unit 1040 and the far end.
+    Bytes shifted = Times(frame, 2000);
+    shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(1110 * size + 40),
+                  shifted.begin() + static_cast<std::ptrdiff_t>(1110 * size + 42));
+    shifted.insert(shifted.begin() + static_cast<std::ptrdiff_t>(1100 * size + 40), {0x33, 0x33});
     for (const Bytes& bytes : {overwritten, shifted}) {
         Opened opened(bytes);
         ASSERT_TRUE(opened.source);
