@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -38,6 +39,9 @@ struct FileDialogSpec {
     std::string filterPattern;  // "*.ac3"
     std::string initialDir;     // empty: the toolkit's choice
     std::string initialFile;    // the path or name the dialog opens on
+    // Further filters the user may switch to, as {name, patterns} pairs;
+    // patterns are separated by ";".
+    std::vector<std::pair<std::string, std::string>> moreFilters;
 };
 
 // What a job on a worker thread tells the progress box, and how it learns

@@ -35,8 +35,10 @@ void CMainDialog::ShowStreamInfo(std::int64_t damaged) {
 void CMainDialog::OnOpenAc3() {
     platform::FileDialogSpec spec;
     spec.title = "Select an AC3 file";
-    spec.filterName = "AC3 File(*.ac3)";
-    spec.filterPattern = "*.ac3";
+    // E-AC3 files are sources too: the first filter shows both kinds.
+    spec.filterName = "AC3 and E-AC3 File(*.ac3;*.ec3;*.eac3)";
+    spec.filterPattern = "*.ac3;*.ec3;*.eac3;*.AC3;*.EC3;*.EAC3";
+    spec.moreFilters = {{"AC3 File(*.ac3)", "*.ac3"}, {"All files(*)", "*"}};
     spec.initialFile = m_source ? m_source->path() : std::string();  // opens on the current source, if any
     std::optional<std::string> chosen = Ui().OpenFileDialog(spec);
     if (!chosen) return;

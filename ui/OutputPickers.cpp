@@ -29,7 +29,7 @@ void CMainDialog::OnBrowseOutputFile() {
     const std::size_t nameStart = engine::FileNameStart(m_strOutputFile);
     std::string initialDir = nameStart == 0 ? std::string(".")
                                             : m_strOutputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
-    auto chosen = Ui().SaveFileDialog({"Select Output", "AC3 file(*.ac3)", "*.ac3", std::move(initialDir), {}});
+    auto chosen = Ui().SaveFileDialog({"Select Output", "AC3 file(*.ac3)", "*.ac3", std::move(initialDir), {}, {}});
     if (!chosen) return;
     // An E-AC3 source's cut keeps its kind of extension.
     const std::string extension =

@@ -193,7 +193,8 @@ void WxUi::EndWaitCursor() {
 }
 
 std::optional<std::string> WxUi::FileDialog(const FileDialogSpec& spec, long style) {
-    const wxString wildcard = Wx(spec.filterName) + "|" + Wx(spec.filterPattern);
+    wxString wildcard = Wx(spec.filterName) + "|" + Wx(spec.filterPattern);
+    for (const auto& [name, pattern] : spec.moreFilters) wildcard += "|" + Wx(name) + "|" + Wx(pattern);
     // The initial file may come as a whole path: the dialog takes its folder
     // and its name apart.
     wxString dir = Wx(spec.initialDir), file = Wx(spec.initialFile);

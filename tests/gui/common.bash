@@ -11,7 +11,7 @@ EXE=$1 MEDIA=$2 BUILD=$3 WORK=$4
 # shellcheck disable=SC2034
 SETTINGS="$XDG_CONFIG_HOME/Pellimor/Quorvane.ini"
 # The main dialog's template size, in dialog units.
-DIALOG_DLU_W=277 DIALOG_DLU_H=213
+DIALOG_DLU_W=277 DIALOG_DLU_H=221
 
 PID="" WID=""
 
@@ -38,7 +38,7 @@ start_program() {
 }
 
 # The dialog's size in pixels: the layout keeps the template's proportions,
-# so a dialog unit is WIDTH / 277 by HEIGHT / 213 pixels.
+# so a dialog unit is WIDTH / 277 by HEIGHT / 221 pixels.
 measure_dialog() {
     eval "$(xdotool getwindowgeometry --shell "$WID")"
     DIALOG_W=$WIDTH DIALOG_H=$HEIGHT

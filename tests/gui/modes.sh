@@ -22,13 +22,13 @@ start_program
 park_mouse
 shot "$WID" "$WORK/first.png"
 
-click 114 44 # "By size"
+click 102 45 # "By size"
 park_mouse
 shot "$WID" "$WORK/size.png"
-click 193 44 # "By time"
+click 166 45 # "By time"
 park_mouse
 shot "$WID" "$WORK/time.png"
-click 30 45 # "By frame"
+click 38 45 # "By frame"
 park_mouse
 shot "$WID" "$WORK/frame.png"
 

@@ -1,0 +1,46 @@
+#!/bin/bash
+# A long split behind the progress box: the box appears with the part
+# being written, Cancel stops the job, and the folder then holds only the
+# parts finished before it, each whole, and no trace of the one cut off.
+# The source (about 770 MB) is dropped from the page cache first, so the
+# job reads it from disk and lasts long enough to be cancelled.
+source "$GUI_DIR/common.bash"
+
+source=$WORK/big.ac3
+for _ in $(seq 500); do cat "$MEDIA/tone48.ac3"; done >"$source"
+dd if="$source" iflag=nocache count=0 status=none
+mkdir "$WORK/parts"
+
+"$EXE" "$source" &
+PID=$!
+WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
+    fail "the main dialog did not appear"
+measure_dialog
+sleep 1
+
+click 102 45 # "By size"
+click 85 87  # the number of parts
+xdotool key ctrl+a && xdotool type "8"
+click 148 140 # the output folder
+xdotool key ctrl+a && xdotool type "$WORK/parts/"
+click 32 198 # "Start"
+
+box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Splitting$' | head -n 1) ||
+    fail "the progress box did not appear"
+sleep 0.5
+import -window root "$BUILD/quorvane-progress.png"
+press "$box" Escape
+message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Message$' | head -n 1) ||
+    fail "no message after Cancel"
+import -window root "$BUILD/quorvane-cancelled.png"
+press "$message" Return
+
+parts=("$WORK"/parts/big_*.ac3)
+[ -e "${parts[0]}" ] || fail "no part was finished before Cancel"
+[ "${#parts[@]}" -lt 8 ] || fail "all parts were written: the job was not cancelled"
+[ -z "$(find "$WORK/parts" -name '.*' -type f)" ] || fail "a temporary file was left behind"
+cmp <(head -c "$(cat "${parts[@]}" | wc -c)" "$source") <(cat "${parts[@]}") ||
+    fail "the finished parts are not the start of the source"
+"$GUI_DIR/x11-close" "$WID"
+wait "$PID" || true
+echo "ok: progress.sh (${#parts[@]} of 8 parts finished before Cancel)"
