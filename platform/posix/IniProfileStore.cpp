@@ -73,7 +73,9 @@ ScannedFile Scan(std::string_view contents) {
         const auto end = contents.find('\n');
         std::string_view line = contents.substr(0, end);
         contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // A CR before the end of a line is part of the line ending, however
+        // many a file picked up on its travels: no value can end in one.
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.find('\0') != std::string_view::npos) continue;  // nothing a C string could carry
 
         if (line.empty() || line.front() == '#') {
@@ -167,7 +169,7 @@ std::string IniProfileStore::GetProfileString(const std::string& section, const 
 bool IniProfileStore::WriteProfileString(const std::string& section, const std::string& key,
                                          const std::string& value) {
     if (path_.empty() || !IsGroupName(section) || !IsKeyName(key) ||
-        value.find_first_of(std::string_view("\n\0", 2)) != std::string::npos)
+        value.find_first_of(std::string_view("\n\0", 2)) != std::string::npos || value.ends_with('\r'))
         return false;
     // Read afresh, so values another running copy wrote since are kept.
     const KeyFile file = Load(path_);

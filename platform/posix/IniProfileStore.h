@@ -22,7 +22,9 @@ public:
     std::string GetProfileString(const std::string& section, const std::string& key,
                                  const std::string& defaultValue) override;
     // Fails, leaving the file as it was, when the value cannot be kept on one
-    // line, the names are not ones a key file can hold, or the file exists
+    // line (a line break, a NUL, or a CR at its end, which would read back
+    // as part of the line ending), the names are not ones a key file can
+    // hold, or the file exists
     // but cannot be read (its other values would be lost).
     bool WriteProfileString(const std::string& section, const std::string& key,
                             const std::string& value) override;

@@ -187,4 +187,25 @@ TEST(FuzzRegressionTest, SettingsNamesWithANulHaveNoValue) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(FuzzRegressionTest, SettingsValuesNeverEndInACarriageReturn) {
+    // "folder=C:\Music\r\r\n" read as "C:\Music\r": written back, the CR
+    // became part of the line ending and the value read back shorter.
+    std::string folder = (std::filesystem::temp_directory_path() / "quorvane-fuzz-regression-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    {
+        platform::IniProfileStore store(folder, "Quorvane");
+        store.SetRegistryKey("Maker");
+        std::filesystem::create_directories(folder + "/Maker");
+        std::ofstream(store.FilePath(), std::ios::binary) << "[Settings]\r\r\nfolder=C:\\Music\r\r\nparts=3\r\n";
+        EXPECT_EQ(store.GetProfileString("Settings", "folder", "none"), "C:\\Music");
+        EXPECT_EQ(store.GetProfileString("Settings", "parts", "none"), "3");
+        EXPECT_TRUE(store.WriteProfileString("Settings", "folder", "C:\\Music"));
+        EXPECT_EQ(store.GetProfileString("Settings", "folder", "none"), "C:\\Music");
+        EXPECT_FALSE(store.WriteProfileString("Settings", "folder", "D:\\Music\r"));
+        EXPECT_TRUE(store.WriteProfileString("Settings", "folder", "D:\rE"));
+        EXPECT_EQ(store.GetProfileString("Settings", "folder", "none"), "D:\rE");
+    }
+    std::filesystem::remove_all(folder);
+}
+
 }  // namespace
