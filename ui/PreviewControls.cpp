@@ -9,15 +9,6 @@
 
 namespace {
 
-// Whole hours, minutes and seconds of a media time in 100-ns units.
-struct Clock {
-    int hours, minutes, seconds;
-};
-Clock ToClock(std::int64_t rt) {
-    const int secs = static_cast<int>(rt / 10'000'000);
-    return {secs / 3600, (secs % 3600) / 60, (secs % 3600) % 60};
-}
-
 std::string FormatMediaTime(std::int64_t rt) { return engine::FormatClock(rt / 10'000'000); }
 
 }  // namespace
@@ -89,31 +80,39 @@ void CMainDialog::OnStop() {
     if (g_pPreviewPlayer != nullptr) g_pPreviewPlayer->Stop();
 }
 
-// The last polled position, up to a second old, into three time fields,
-// then every exchanged field from its member. Without a player, or with one
-// that could not play the source, the fields stay as they are.
-static void TakePlayPosition(CMainDialog& dialog, int& hours, int& minutes, int& seconds) {
+// The play position, to the millisecond, into a start or end time's
+// fields, then every exchanged field from its member. The player is asked
+// afresh: its last poll may be up to a second old. Without a player, or
+// with one that could not play the source, the fields stay as they are.
+static void TakePlayPosition(CMainDialog& dialog, int& hours, int& minutes, int& seconds, int& milliseconds) {
     if (g_pPreviewPlayer == nullptr || g_pPreviewPlayer->nState == CPreviewPlayer::Closed) return;
-    const Clock c = ToClock(g_pPreviewPlayer->rtCurrent);
-    hours = c.hours;
-    minutes = c.minutes;
-    seconds = c.seconds;
+    g_pPreviewPlayer->PollPosition();
+    const std::int64_t ms = g_pPreviewPlayer->rtCurrent / 10'000;
+    hours = static_cast<int>(ms / 3'600'000);
+    minutes = static_cast<int>(ms / 60'000 % 60);
+    seconds = static_cast<int>(ms / 1000 % 60);
+    milliseconds = static_cast<int>(ms % 1000);
     dialog.UpdateData(false);
+    dialog.UpdateJobSummary();
 }
 
-void CMainDialog::OnStartTime() { TakePlayPosition(*this, m_nStartHour, m_nStartMinute, m_nStartSecond); }
+void CMainDialog::OnStartTime() {
+    TakePlayPosition(*this, m_nStartHour, m_nStartMinute, m_nStartSecond, m_nStartMillisecond);
+}
 
-void CMainDialog::OnEndTime() { TakePlayPosition(*this, m_nEndHour, m_nEndMinute, m_nEndSecond); }
+void CMainDialog::OnEndTime() { TakePlayPosition(*this, m_nEndHour, m_nEndMinute, m_nEndSecond, m_nEndMillisecond); }
 
 // The preview window was closed: the player goes, and with it the source.
 void CMainDialog::OnClosePreview() {
     DestroyPreview();
     m_strFileInfo.clear();
     m_source.reset();
-    m_nStartHour = m_nStartMinute = m_nStartSecond = 0;
-    m_nEndHour = m_nEndMinute = m_nEndSecond = 0;
+    m_nStartHour = m_nStartMinute = m_nStartSecond = m_nStartMillisecond = 0;
+    m_nEndHour = m_nEndMinute = m_nEndSecond = m_nEndMillisecond = 0;
     m_staticPosition.SetWindowText("00:00:00");
     UpdateData(false);
+    ShowStreamInfo(0);
+    UpdateJobSummary();
 }
 
 void CMainDialog::OnSeekReleased() {
