@@ -35,6 +35,8 @@ std::optional<std::string> WxUi::ShowReport(const ReportSpec& report) {
     buttons->Add(new wxButton(&box, wxID_CLOSE, "Close"), 0);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     box.SetSizer(sizer);
+    box.Layout();
+    box.CentreOnParent();
     box.SetEscapeId(wxID_CLOSE);
     box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(wxID_SAVE); }, wxID_SAVE);
     box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(wxID_CLOSE); }, wxID_CLOSE);
