@@ -19,6 +19,21 @@
 
 namespace platform::wx {
 
+std::vector<std::string> WxApp::systemArgs_;
+
+void WxApp::KeepArguments(int argc, char** argv) { systemArgs_.assign(argv, argv + argc); }
+
+std::vector<std::string> WxApp::Arguments() const {
+    // GTK has taken its own options (--display, ...) out of argv. When it
+    // took none, the system's bytes stand for the same arguments, file
+    // names exactly as they are on disk.
+    if (systemArgs_.size() == static_cast<std::size_t>(argc) && !systemArgs_.empty())
+        return {systemArgs_.begin() + 1, systemArgs_.end()};
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
+    return args;
+}
+
 // The program's one argument, a source to open, is read by the application
 // object; the base class's parsing, with options of its own, is left out.
 bool WxApp::OnInit() {
@@ -48,10 +63,7 @@ int WxApp::OnRun() {
     Services services{ui, windows, profile, system, media};
 
     CMainApp app(services);
-    // GTK has taken its own options (--display, ...) out of argv already.
-    std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i].utf8_string());
-    app.ParseCommandLine(args);
+    app.ParseCommandLine(Arguments());
     app.InitInstance();
     return 0;
 }

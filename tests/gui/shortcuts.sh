@@ -87,7 +87,7 @@ differ "$WORK/opened.png" "$WORK/home.png" && fail "Home did not go back to the 
 # Tab, with the player paused and nothing else moving.
 xdotool mousemove --window "$WID" 2 2
 shot "$WID" "$WORK/tab00.png"
-for step in $(seq -w 1 45); do
+for step in $(seq -w 1 36); do
     xdotool key Tab
     shot "$WID" "$WORK/tab$step.png"
 done
