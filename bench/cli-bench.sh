@@ -17,7 +17,9 @@
 #    outputs go to the same file system; after each run its outputs are
 #    checked (the copy and the joined parts equal the source), removed and
 #    synced, and the disk is left to settle. Goal: a median ratio of 0.95
-#    or more.
+#    or more. Each run also shows its system time, the copying itself,
+#    which a busy disk does not scatter as it does the wall times; and a
+#    BENCH_DIR on a tmpfs (/dev/shm/...) takes the disk out altogether.
 #
 # quorvane-cli is built in BUILD (default: build; configured as Release
 # when new). Environment: RUNS (default 5) pairs of split and cp, INFO_RUNS
@@ -102,13 +104,17 @@ fi
 size=$(stat -c %s "$source")
 cat "$source" >/dev/null  # into the page cache
 
-# seconds (to the millisecond) and peak KiB of a command
+# Seconds (to the millisecond), peak KiB and seconds of system time of a
+# command. The system time is the copying itself, which the disk's moods
+# do not change: when wall times scatter, it tells whether either program
+# does more work.
 measure() {
     local t0 t1
     t0=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/kib" "$@" >"$work/out"
+    /usr/bin/time -f '%M %S' -o "$work/usage" "$@" >"$work/out"
     t1=$(date +%s%N)
-    awk -v ns=$((t1 - t0)) -v kib="$(cat "$work/kib")" 'BEGIN { printf "%.3f %s\n", ns / 1e9, kib }'
+    awk -v ns=$((t1 - t0)) -v usage="$(cat "$work/usage")" \
+        'BEGIN { split(usage, u, " "); printf "%.3f %s %s\n", ns / 1e9, u[1], u[2] }'
 }
 
 # Each run removes what it wrote and lets the disk settle: a program
@@ -119,14 +125,14 @@ settle() {
     sleep "${SETTLE:-3}"
 }
 run_cp() {
-    read -r cp_s cp_kib < <(measure cp "$source" "$work/copy.ac3")
+    read -r cp_s cp_kib cp_sys < <(measure cp "$source" "$work/copy.ac3")
     cmp "$source" "$work/copy.ac3"
     rm -f "$work/copy.ac3"
     settle
 }
 run_split() {
     mkdir "$work/parts"
-    read -r split_s split_kib < <(measure "$cli" split "$source" --parts 3 -d "$work/parts")
+    read -r split_s split_kib split_sys < <(measure "$cli" split "$source" --parts 3 -d "$work/parts")
     [ "$(wc -l <"$work/out")" -eq 3 ] || { cat "$work/out"; exit 1; }
     cp "$work/out" "$work/split.out"
     cat "$work"/parts/source_*.ac3 | cmp - "$source"
@@ -142,8 +148,9 @@ rm -rf "$work/parts" "$work/copy.ac3"
 settle
 run_cp
 run_split
-printf '%-4s %-6s %8s %8s %12s %14s %6s\n' run first cp_s split_s cp_peak_KiB split_peak_KiB ratio
+printf '%-4s %-6s %8s %8s %8s %10s %12s %14s %6s\n' run first cp_s split_s cp_sys split_sys cp_peak_KiB split_peak_KiB ratio
 : >"$work/ratios"
+: >"$work/sys"
 for run in $(seq "$runs"); do
     if [ $((run % 2)) -eq 1 ]; then
         first=cp
@@ -156,8 +163,11 @@ for run in $(seq "$runs"); do
     fi
     ratio=$(awk -v a="$cp_s" -v b="$split_s" 'BEGIN { printf "%.3f", a / b }')
     echo "$ratio" >>"$work/ratios"
-    printf '%-4s %-6s %8s %8s %12s %14s %6s\n' "$run" "$first" "$cp_s" "$split_s" "$cp_kib" "$split_kib" "$ratio"
+    echo "$cp_sys $split_sys" >>"$work/sys"
+    printf '%-4s %-6s %8s %8s %8s %10s %12s %14s %6s\n' "$run" "$first" "$cp_s" "$split_s" "$cp_sys" "$split_sys" \
+        "$cp_kib" "$split_kib" "$ratio"
 done
 sed 's/^/   /' "$work/split.out"
 echo "parts: $parts_sizes(joined = source)"
 echo "ratio cp/split, median of $runs pairs: $(median <"$work/ratios") (goal >= 0.95)"
+awk '{ c += $1; s += $2 } END { printf "system time, all runs: cp %.2f s, split %.2f s\n", c, s }' "$work/sys"
