@@ -9,20 +9,9 @@
 #include <fstream>
 #include <string>
 
+#include "PeakMemory.h"
 #include "engine/Source.h"
 #include "engine/StreamCheck.h"
-
-namespace {
-
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -43,6 +32,6 @@ int main(int argc, char** argv) {
     }
     std::printf("check_seconds=%.3f units=%lld opened_units=%lld problems=%zu peak_rss_kib=%ld\n", seconds,
                 static_cast<long long>(report.units), static_cast<long long>(opened.source->unitCount()),
-                report.problems.size(), PeakResidentKiB());
+                report.problems.size(), bench::PeakResidentKiB());
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "PeakMemory.h"
 #include "app/MainApp.h"
 #include "platform/posix/IniProfileStore.h"
 #include "platform/posix/XdgSystemInfo.h"
@@ -28,14 +29,6 @@ public:
     void Uninitialize() override {}
     platform::HRESULT CreateGraph(std::unique_ptr<platform::IGraphBuilder>*) override { return platform::E_FAIL; }
 };
-
-long PeakResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return -1;
-}
 
 }  // namespace
 
@@ -66,6 +59,6 @@ int main(int argc, char** argv) {
     });
     CMainApp app(services);
     app.InitInstance();
-    std::printf("split_seconds=%.3f peak_rss_kib=%ld\n", seconds, PeakResidentKiB());
+    std::printf("split_seconds=%.3f peak_rss_kib=%ld\n", seconds, bench::PeakResidentKiB());
     return seconds < 0 ? 1 : 0;
 }
