@@ -5,7 +5,7 @@
 # and copies the same source with cp, side by side in one run, and reports
 # the times of both processes, their ratio (cp time / split time: 1.0 means
 # as fast as cp) and the peak resident memory of each; split_job_s is the
-# time of the split job alone, inside split_bench. The goal: a ratio of 0.8
+# time of the split job alone, inside split_bench. The goal: a ratio of 0.95
 # or more and a split under 32 MiB.
 #
 # The split runs in split_bench (bench/split_bench.cpp), the real main
@@ -83,5 +83,5 @@ for run in $(seq "$runs"); do
 done
 echo "parts: $(stat -c %s "$work"/parts/source_*.ac3 | tr '\n' ' ')(concatenated = source)"
 median=$(printf '%s\n' $ratios | sort -n | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }')
-echo "ratio cp/split (whole processes), median of $runs: $median (goal >= 0.8)"
+echo "ratio cp/split (whole processes), median of $runs: $median (goal >= 0.95)"
 echo "split peak RSS: $split_kib KiB (goal < 32768)"
