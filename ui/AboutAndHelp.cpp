@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/PathNames.h"
-#include "platform/FileApi.h"
+#include "platform/FileChecks.h"
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 #include "ui/WebAddresses.h"

@@ -8,7 +8,7 @@
 
 #include "engine/SourceAccess.h"
 #include "engine/TimeUnits.h"
-#include "platform/FileApi.h"
+#include "platform/FileChecks.h"
 #include "res/ResourceIds.h"
 #include "ui/JobRunner.h"
 #include "ui/MainDialog.h"

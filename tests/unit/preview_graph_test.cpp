@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "DialogHarness.h"
-#include "platform/FileApi.h"
+#include "engine/ByteSource.h"
 #include "platform/gst/GstMediaFramework.h"
 #include "platform/gst/GstPlaybackGraph.h"
 #include "platform/scripted/EventLoop.h"
@@ -347,14 +347,11 @@ TEST_F(PlaybackGraphTest, OnlyReadsTheSource) {
     EXPECT_GE(held, 1) << "the graph reads the file itself";
 
     // A split job can read it meanwhile.
-    FileHandle file = OpenFileForRead(path);
-    ASSERT_NE(file, nullptr);
-    char head[2] = {};
-    std::uint32_t read = 0;
-    EXPECT_TRUE(ReadFile(file, head, 2, &read));
-    EXPECT_EQ(read, 2u);
-    EXPECT_EQ(static_cast<unsigned char>(head[0]), 0x0B);
-    CloseHandle(file);
+    engine::FileSource file(path);
+    ASSERT_EQ(file.status(), engine::FileSource::Status::Ok);
+    std::uint8_t head[2] = {};
+    EXPECT_EQ(file.ReadAt(0, head, 2), 2);
+    EXPECT_EQ(head[0], 0x0B);
 }
 
 }  // namespace
