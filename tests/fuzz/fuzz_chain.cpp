@@ -22,16 +22,9 @@
 #include "engine/FrameChain.h"
 #include "engine/JobPlanner.h"
 #include "engine/Source.h"
+#include "FuzzCheck.h"
 
 namespace {
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
-    } while (0)
 
 using engine::ChainElement;
 using engine::FrameHeader;

@@ -9,16 +9,9 @@
 #include "FuzzFrames.h"
 #include "engine/Crc16.h"
 #include "engine/FrameHeader.h"
+#include "FuzzCheck.h"
 
 namespace {
-
-#define CHECK(condition)                                                                  \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (0)
 
 // Bit `first` .. `first + count - 1` of the bytes, most significant first.
 unsigned Field(const std::uint8_t* data, int first, int count) {

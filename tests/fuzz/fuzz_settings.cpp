@@ -17,16 +17,9 @@
 #include <vector>
 
 #include "platform/posix/IniProfileStore.h"
+#include "FuzzCheck.h"
 
 namespace {
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
-    } while (0)
 
 // The fuzzer's own folder, made once and removed when it exits.
 // Kept for the whole run: the folder is removed at exit, after the

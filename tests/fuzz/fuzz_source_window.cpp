@@ -14,16 +14,9 @@
 
 #include "FuzzFrames.h"
 #include "engine/ByteSource.h"
+#include "FuzzCheck.h"
 
 namespace {
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
-    } while (0)
 
 // Holds `data` but claims `claimed` bytes (a file that shrank after it was
 // measured), and fails the read numbered `failAt` (counting from 1; 0 never).

@@ -16,16 +16,9 @@
 #include "engine/ByteSource.h"
 #include "engine/Source.h"
 #include "engine/StreamCheck.h"
+#include "FuzzCheck.h"
 
 namespace {
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
-    } while (0)
 
 using engine::ChainElement;
 using engine::StreamProblem;

@@ -12,16 +12,9 @@
 
 #include "cli/TimeArgument.h"
 #include "engine/TimeUnits.h"
+#include "FuzzCheck.h"
 
 namespace {
-
-#define CHECK(condition)                                                                       \
-    do {                                                                                       \
-        if (!(condition)) {                                                                    \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::abort();                                                                      \
-        }                                                                                      \
-    } while (0)
 
 using Wide = __int128;
 constexpr Wide kHuge = Wide{1} << 100;
