@@ -3,6 +3,7 @@
 // facts can be set per test, and the test body runs while the dialog is
 // open. Everything the dialog shows is captured in `transcript`.
 #pragma once
+#include "TempFolder.h"
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -39,26 +40,6 @@ public:
     std::optional<std::string> HomeFolder() const override { return home; }
     std::optional<std::string> MusicFolder() const override { return music; }
     std::int64_t Now() const override { return now; }
-};
-
-// A temporary folder, removed with its contents.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-test-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
 };
 
 class DialogHarness {

@@ -3,6 +3,7 @@
 // damaged copies of any stream. Also a walk of a stream written the slow,
 // obvious way, byte by byte, to hold the engine's chain and index against.
 #pragma once
+#include "TempFolder.h"
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -20,28 +21,9 @@
 
 namespace fixtures {
 
+using test::TempFolder;
+
 using Bytes = std::vector<std::uint8_t>;
-
-// A folder of the test's own, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvane-stream-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-        EXPECT_FALSE(path_.empty()) << "no temporary folder";
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 inline void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -3,6 +3,8 @@
 // and the read-and-write path it takes when the kernel will not copy.
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
+
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
@@ -25,6 +27,8 @@
 
 namespace {
 
+using Folder = test::TempFolder;
+
 namespace fs = std::filesystem;
 using engine::JobPlan;
 using engine::Piece;
@@ -35,25 +39,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 // A chunk of the writer's copy loop; sources larger than this take several.
 constexpr std::int64_t kChunk = std::int64_t{16} << 20;
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "quorvane-writer-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 // Bytes that differ with their position, so that a shifted or misplaced
 // range shows.
