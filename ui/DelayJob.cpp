@@ -8,12 +8,6 @@
 #include "ui/JobRunner.h"
 #include "ui/MainDialog.h"
 
-namespace {
-
-constexpr ui::Message kDelayEmpty{"Can not split the AC3 file!", ui::Box::Dialog, "error"};
-
-}  // namespace
-
 std::optional<int> CMainDialog::ReadDelayField() {
     const std::optional<int> delay = platform::ParseIntegerField(Ui().GetControlText(res::IDC_DELAY));
     if (delay) m_nDelayMs = *delay;
@@ -49,5 +43,5 @@ void CMainDialog::OnStartDelay() {
     if (!ui::CheckSourceAccess(*this, access)) return;
     const engine::DelayPlan delay = engine::PlanDelay(*m_source, access.reader(),
                                                       engine::TicksFromMilliseconds(m_nDelayMs), m_strOutputFile);
-    ui::RunPlannedJob(*this, delay.planned, kDelayEmpty);
+    ui::RunPlannedJob(*this, delay.planned, ui::kCutEmpty);
 }

@@ -87,15 +87,11 @@ private:
 };
 
 // What a cancelled job leaves: the outputs finished before Cancel.
-Message CancelledMessage(const engine::WriteResult& result) {
-    static std::string text;
-    if (result.finishedPaths.empty()) {
-        text = "Splitting is cancelled! No file was written.";
-    } else {
-        text = "Splitting is cancelled! These files were written:";
-        for (const std::string& path : result.finishedPaths) text += "\n" + engine::ExtractFileName(path);
-    }
-    return {text.c_str(), Box::Dialog, "Message"};
+std::string CancelledText(const engine::WriteResult& result) {
+    if (result.finishedPaths.empty()) return "Splitting is cancelled! No file was written.";
+    std::string text = "Splitting is cancelled! These files were written:";
+    for (const std::string& path : result.finishedPaths) text += "\n" + engine::ExtractFileName(path);
+    return text;
 }
 
 void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
@@ -145,7 +141,7 @@ bool RunPlannedJob(CMainDialog& dialog, const engine::PlanResult& planned, const
                                    &reporter.CancelRequested());
     });
     if (result.error == engine::WriteError::Cancelled) {
-        ShowMessage(dialog, CancelledMessage(result));
+        dialog.MessageBox(CancelledText(result), "Message");
         return false;
     }
     if (result.error != engine::WriteError::None) {

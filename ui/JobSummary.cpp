@@ -6,6 +6,7 @@
 
 #include "engine/SourceAccess.h"
 #include "engine/TimeUnits.h"
+#include "platform/IntegerField.h"
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 #include "ui/SecondsField.h"
@@ -49,16 +50,14 @@ void CMainDialog::UpdateJobSummary() {
         if (ui.IsRadioChecked(res::IDC_MODE_BY_FRAME)) {
             // The fields as they stand, read without complaint: a field that
             // holds no number yet shows no line.
-            auto field = [&](int id) { return ui::ParseSecondsField(ui.GetControlText(id)); };
-            const auto sh = field(res::IDC_START_HOUR), sm = field(res::IDC_START_MINUTE),
-                       ss = field(res::IDC_START_SECOND), eh = field(res::IDC_END_HOUR),
-                       em = field(res::IDC_END_MINUTE), es = field(res::IDC_END_SECOND);
-            if (sh && sm && ss && eh && em && es && *sh % 1000 == 0 && *sm % 1000 == 0 && *eh % 1000 == 0 &&
-                *em % 1000 == 0) {
-                const std::int64_t startMs = (*sh / 1000 * 60 + *sm / 1000) * 60 * 1000 + *ss;
-                const std::int64_t endMs = (*eh / 1000 * 60 + *em / 1000) * 60 * 1000 + *es;
-                const std::int64_t start = engine::TicksFromMilliseconds(startMs);
-                const std::int64_t end = engine::TicksFromMilliseconds(endMs);
+            auto whole = [&](int id) { return platform::ParseIntegerField(ui.GetControlText(id)); };
+            auto seconds = [&](int id) { return ui::ParseSecondsField(ui.GetControlText(id)); };
+            const auto sh = whole(res::IDC_START_HOUR), sm = whole(res::IDC_START_MINUTE),
+                       eh = whole(res::IDC_END_HOUR), em = whole(res::IDC_END_MINUTE);
+            const auto ss = seconds(res::IDC_START_SECOND), es = seconds(res::IDC_END_SECOND);
+            if (sh && sm && ss && eh && em && es) {
+                const std::int64_t start = engine::TicksFromMilliseconds(ui::TimeFieldMilliseconds(*sh, *sm, *ss));
+                const std::int64_t end = engine::TicksFromMilliseconds(ui::TimeFieldMilliseconds(*eh, *em, *es));
                 if (start < end && start < source.durationTicks() && end <= source.durationTicks())
                     text = RangeText(source, source.index().UnitAtTime(start), source.index().UnitAtTime(end));
             }
@@ -67,9 +66,9 @@ void CMainDialog::UpdateJobSummary() {
             if (access.status() == engine::SourceAccess::Status::Ok) {
                 engine::PlanResult planned;
                 if (ui.IsRadioChecked(res::IDC_MODE_BY_SIZE)) {
-                    const auto count = ui::ParseSecondsField(ui.GetControlText(res::IDC_PART_COUNT));
-                    if (count && *count % 1000 == 0 && *count > 0 && *count <= 100'000)
-                        planned = engine::PlanEqualParts(source, access.reader(), *count / 1000, ".");
+                    const auto count = platform::ParseIntegerField(ui.GetControlText(res::IDC_PART_COUNT));
+                    if (count && *count > 0 && *count <= 100'000)
+                        planned = engine::PlanEqualParts(source, access.reader(), *count, ".");
                     else
                         planned.error = engine::PlanError::NoParts;
                 } else {

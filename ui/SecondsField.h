@@ -14,6 +14,13 @@ namespace ui {
 // nothing when the text is no such number.
 std::optional<std::int64_t> ParseSecondsField(const std::string& text);
 
+// Milliseconds of a time given as hours, minutes and seconds fields, each
+// contributing its value as it stands (75 minutes are 4500 seconds, fields
+// may be negative), in 64 bits so that no field value overflows.
+inline std::int64_t TimeFieldMilliseconds(std::int64_t hours, std::int64_t minutes, std::int64_t secondsMs) {
+    return (hours * 60 + minutes) * 60 * 1000 + secondsMs;
+}
+
 // Milliseconds as a seconds field shows them: "10", "10.5", "-0.25".
 std::string FormatSecondsField(std::int64_t milliseconds);
 

@@ -14,17 +14,6 @@
 #include "ui/MainDialog.h"
 #include "ui/SecondsField.h"
 
-namespace {
-
-// Milliseconds of a time given as hours, minutes and seconds fields, each
-// field contributing its value as it stands (75 minutes are 4500 seconds,
-// fields may be negative), in 64 bits so that no field value overflows.
-std::int64_t TimeFieldMilliseconds(int hours, int minutes, int seconds, int milliseconds) {
-    return ((static_cast<std::int64_t>(hours) * 60 + minutes) * 60 + seconds) * 1000 + milliseconds;
-}
-
-}  // namespace
-
 void CMainDialog::OnStartCut() {
     if (!m_source) {
         ui::ShowMessage(*this, ui::kOpenSourceFirst);
@@ -33,9 +22,9 @@ void CMainDialog::OnStartCut() {
     if (!ExchangeTimeFields(true)) return;
     m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
     const std::int64_t start = engine::TicksFromMilliseconds(
-        TimeFieldMilliseconds(m_nStartHour, m_nStartMinute, m_nStartSecond, m_nStartMillisecond));
+        ui::TimeFieldMilliseconds(m_nStartHour, m_nStartMinute, m_nStartSecond * 1000LL + m_nStartMillisecond));
     const std::int64_t end = engine::TicksFromMilliseconds(
-        TimeFieldMilliseconds(m_nEndHour, m_nEndMinute, m_nEndSecond, m_nEndMillisecond));
+        ui::TimeFieldMilliseconds(m_nEndHour, m_nEndMinute, m_nEndSecond * 1000LL + m_nEndMillisecond));
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
