@@ -262,9 +262,6 @@ public:
                                                  : CopyRange(temp.fd(), piece.begin, piece.end);
             if (failure) return failure;
         }
-        // A cancel that came while the last chunk was on its way still
-        // finds the output unfinished: it is not kept.
-        if (Cancelled()) return {WriteError::Cancelled, 0};
         if (int error = temp.Flush()) return {WriteError::WriteFailed, error};
 
         // A long job gives time for the target to become something that

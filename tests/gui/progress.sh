@@ -4,11 +4,13 @@
 # parts finished before it, each whole, and no trace of the one cut off.
 # The write gate lets the first part through and holds the job at the
 # first write of the second until the test has pressed Cancel, so the job
-# is caught in the middle however fast the machine is.
+# is caught in the middle however fast the machine is. Each part (about
+# 17 MiB) takes more than one of the writer's 16 MiB chunks, so the job
+# looks at Cancel again before the second part is whole.
 source "$GUI_DIR/common.bash"
 
 source=$WORK/big.ac3
-for _ in $(seq 40); do cat "$MEDIA/tone48.ac3"; done >"$source"
+for _ in $(seq 90); do cat "$MEDIA/tone48.ac3"; done >"$source"
 mkdir "$WORK/parts"
 
 QUORVANE_GATE_DIR=$WORK/parts QUORVANE_GATE_OPEN=$WORK/gate-open \
