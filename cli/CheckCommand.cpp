@@ -31,12 +31,12 @@ const char* Explain(Kind kind) {
 
 // A percentage on standard error while the whole file is read, when that
 // is a terminal.
-class CheckLine final : public engine::CheckProgress {
+class CheckLine final : public engine::WalkProgress {
 public:
     explicit CheckLine(bool show) : show_(show) {}
     ~CheckLine() override { Clear(); }
 
-    void OnChecked(std::int64_t done, std::int64_t total) override {
+    void OnWalked(std::int64_t done, std::int64_t total) override {
         if (!show_) return;
         const int permille = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
         if (permille == shown_) return;

@@ -144,7 +144,7 @@ int RunCut(const CutRequest& request) {
     if (!opened.source) return kExitFailed;
     const engine::Source& source = *opened.source;
     const engine::PlanResult planned =
-        engine::PlanCut(source, opened.access->reader(), engine::TicksFromMilliseconds(request.fromMilliseconds),
+        engine::PlanCut(source, engine::TicksFromMilliseconds(request.fromMilliseconds),
                         EndTick(source, request.toMilliseconds), request.outputPath);
     return RunPlanned(source, planned, request.force, "no frame starts between --from and --to; widen the range");
 }
@@ -174,7 +174,7 @@ int RunSplit(const SplitRequest& request) {
             Report(source.path(), refusal);
             return kExitFailed;
         }
-        return RunPlanned(source, engine::PlanEqualParts(source, opened.access->reader(), count, request.folder),
+        return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder),
                           request.force, refusal);
     }
     const std::int64_t partTicks = engine::TicksFromMilliseconds(*request.everyMilliseconds);
@@ -186,7 +186,7 @@ int RunSplit(const SplitRequest& request) {
         Report(source.path(), refusal);
         return kExitFailed;
     }
-    return RunPlanned(source, engine::PlanPartsByDuration(source, opened.access->reader(), partTicks, request.folder),
+    return RunPlanned(source, engine::PlanPartsByDuration(source, partTicks, request.folder),
                       request.force, refusal);
 }
 

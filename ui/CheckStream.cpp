@@ -14,23 +14,16 @@ constexpr ui::Message kCheckCancelled{"The check is cancelled!", ui::Box::Dialog
 constexpr ui::Message kReportNotWritten{"Can not write the report!", ui::Box::App, ""};
 
 // Passes the check's progress to the progress box.
-class CheckReporter final : public engine::CheckProgress {
+class CheckReporter final : public engine::WalkProgress {
 public:
     explicit CheckReporter(platform::ProgressReporter& reporter) : reporter_(reporter) {}
-    void OnChecked(std::int64_t done, std::int64_t total) override {
+    void OnWalked(std::int64_t done, std::int64_t total) override {
         reporter_.Report(total > 0 ? static_cast<int>(done * 100 / total) : 100, "Checking every frame");
     }
 
 private:
     platform::ProgressReporter& reporter_;
 };
-
-std::int64_t DamagedFrames(const engine::CheckReport& report) {
-    std::int64_t count = 0;
-    for (const engine::StreamProblem& problem : report.problems)
-        if (problem.kind != engine::StreamProblem::Kind::Change) ++count;
-    return count;
-}
 
 std::string ReportText(const engine::Source& source, const platform::ReportSpec& report) {
     std::string text = "Quorvane stream check of " + source.path() + "\n" + report.summary + "\n\n";
@@ -63,7 +56,7 @@ void CMainDialog::OnCheckStream() {
     case engine::CheckReport::Status::ReadFailed: ui::ShowMessage(*this, ui::kReadSourceFailed); return;
     case engine::CheckReport::Status::Cancelled: ui::ShowMessage(*this, kCheckCancelled); return;
     }
-    ShowStreamInfo(DamagedFrames(report));
+    ShowStreamInfo(static_cast<std::int64_t>(report.problems.size()));
 
     platform::ReportSpec spec;
     spec.title = "Stream check";

@@ -23,11 +23,13 @@ std::string StreamDescription(const engine::StreamParameters& stream) {
            " kbit/s";
 }
 
-void CMainDialog::ShowStreamInfo(std::int64_t damaged) {
+// The stream, and the problems the walk or the check found in it: the same
+// count the check's report gives.
+void CMainDialog::ShowStreamInfo(std::int64_t problems) {
     std::string text;
     if (m_source) {
         text = StreamDescription(m_source->stream());
-        if (damaged > 0) text += " \u2014 " + std::to_string(damaged) + (damaged == 1 ? " damaged frame" : " damaged frames");
+        if (problems > 0) text += " \u2014 " + std::to_string(problems) + (problems == 1 ? " problem" : " problems");
     }
     Ui().SetControlText(res::IDC_STREAM_INFO, text);
 }
@@ -54,6 +56,8 @@ bool CMainDialog::OpenSourcePath(const std::string& path) {
     case engine::OpenError::CannotRead: MessageBox("Can not read the AC3 file head!", kError); return false;
     case engine::OpenError::NoFrames: MessageBox("Can not read the AC3 file frame size!", kError); return false;
     case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return false;
+    case engine::OpenError::NotAStream: MessageBox("The file is not an AC3 or E-AC3 stream!", kError); return false;
+    case engine::OpenError::Cancelled: return false;
     }
     if (opened.source->durationTicks() <= 0) {
         AfxMessageBox(
@@ -66,7 +70,7 @@ bool CMainDialog::OpenSourcePath(const std::string& path) {
     m_source = opened.source;
     m_strFileInfo = engine::ExtractFileName(path) + "  (" + engine::FormatClock(m_source->wholeSeconds()) + ")";
     UpdateData(false);
-    ShowStreamInfo(m_source->index().DamageSeen());
+    ShowStreamInfo(static_cast<std::int64_t>(m_source->damage().size()));
     UpdateJobSummary();
     DestroyPreview();
     CreatePreview(path);

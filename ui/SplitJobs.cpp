@@ -28,7 +28,7 @@ void CMainDialog::OnStartCut() {
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, access.reader(), start, end, m_strOutputFile),
+    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, start, end, m_strOutputFile),
                       ui::kCutEmpty);
 }
 
@@ -40,7 +40,7 @@ void CMainDialog::OnStartSplitBySize() {
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, access.reader(), m_nPartCount, m_strOutputDir),
+    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, m_nPartCount, m_strOutputDir),
                       ui::kEqualPartEmpty);
 }
 
@@ -57,7 +57,7 @@ void CMainDialog::OnStartSplitByTime() {
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
     ui::RunPlannedJob(*this,
-                      engine::PlanPartsByDuration(*m_source, access.reader(),
+                      engine::PlanPartsByDuration(*m_source,
                                                   engine::TicksFromMilliseconds(partMs), m_strOutputDir),
                       ui::kDurationPartEmpty);
 }
