@@ -113,6 +113,14 @@ public:
     // the job has returned.
     virtual void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) = 0;
 
+    // Runs `work` on a worker thread while the dialog goes on. `work` hands
+    // tasks to the user-interface thread with the function it is given;
+    // `done` runs there after them, once `work` has returned. The desktop
+    // waits for its workers before it goes away, so `work` must stop soon
+    // when the dialog closes (the dialog cancels it in OnDestroy).
+    using UiPoster = std::function<void(std::function<void()>)>;
+    virtual void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) = 0;
+
     // Shows `report` modally with "Save..." and "Close". Returns the path
     // the user chose in the save dialog, or nothing when it was closed.
     virtual std::optional<std::string> ShowReport(const ReportSpec& report) = 0;

@@ -39,10 +39,7 @@ std::string ReportText(const engine::Source& source, const platform::ReportSpec&
 }  // namespace
 
 void CMainDialog::OnCheckStream() {
-    if (!m_source) {
-        ui::ShowMessage(*this, ui::kOpenSourceFirst);
-        return;
-    }
+    if (!HaveSource()) return;
     const std::shared_ptr<const engine::Source> source = m_source;
     engine::CheckReport report;
     Ui().RunWithProgress("Checking", [&](platform::ProgressReporter& reporter) {

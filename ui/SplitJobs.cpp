@@ -15,10 +15,7 @@
 #include "ui/SecondsField.h"
 
 void CMainDialog::OnStartCut() {
-    if (!m_source) {
-        ui::ShowMessage(*this, ui::kOpenSourceFirst);
-        return;
-    }
+    if (!HaveSource()) return;
     if (!ExchangeTimeFields(true)) return;
     m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
     const std::int64_t start = engine::TicksFromMilliseconds(
@@ -33,7 +30,7 @@ void CMainDialog::OnStartCut() {
 }
 
 void CMainDialog::OnStartSplitBySize() {
-    if (!m_source) return;
+    if (!WaitForOpen() || !m_source) return;
     if (!ExchangePartCount(true)) return;
     if (m_nPartCount < 1) return;
     m_strOutputDir = m_editOutputDir.GetWindowText();
@@ -45,7 +42,7 @@ void CMainDialog::OnStartSplitBySize() {
 }
 
 void CMainDialog::OnStartSplitByTime() {
-    if (!m_source) return;
+    if (!WaitForOpen() || !m_source) return;
     const std::int64_t partMs = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
     m_nSplitSeconds = static_cast<int>(std::clamp<std::int64_t>(partMs / 1000, INT_MIN, INT_MAX));
     if (partMs <= 0) {
