@@ -2,7 +2,7 @@
 # A long split behind the progress box: the box appears with the part
 # being written, Cancel stops the job, and the folder then holds only the
 # parts finished before it, each whole, and no trace of the one cut off.
-# The write gate lets the first part through and holds the job at the
+# The gate lets the first part through and holds the job at the
 # first write of the second until the test has pressed Cancel, so the job
 # is caught in the middle however fast the machine is. Each part (about
 # 17 MiB) takes more than one of the writer's 16 MiB chunks, so the job
@@ -14,7 +14,7 @@ for _ in $(seq 90); do cat "$MEDIA/tone48.ac3"; done >"$source"
 mkdir "$WORK/parts"
 
 QUORVANE_GATE_DIR=$WORK/parts QUORVANE_GATE_OPEN=$WORK/gate-open \
-    LD_PRELOAD="$BUILD/quorvane-write-gate.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+    LD_PRELOAD="$BUILD/quorvane-io-gate.so${LD_PRELOAD:+:$LD_PRELOAD}" \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$EXE" "$source" &
 PID=$!
