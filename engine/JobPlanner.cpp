@@ -64,6 +64,9 @@ PlanResult PlanCut(const Source& source, std::int64_t startTick, std::int64_t en
 PlanResult PlanEqualParts(const Source& source, long long count, const std::string& folder) {
     if (count < 1) return Refuse(PlanError::NoParts);
     if (folder.empty()) return Refuse(PlanError::NoOutputFolder);
+    // More parts than units leave one empty for sure: refused before a
+    // plan of them is built, however many were asked for.
+    if (count > source.unitCount()) return Refuse(PlanError::EmptyRange);
     const Boundaries at(source);
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
     const __int128 size = source.size();
@@ -92,6 +95,7 @@ PlanResult PlanPartsByDuration(const Source& source, std::int64_t partTicks,
     const Boundaries at(source);
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
     const long long count = DurationPartCount(source, partTicks);
+    if (count > source.unitCount()) return Refuse(PlanError::EmptyRange);
     PlanResult result;
     std::int64_t first = 0;
     for (long long k = 0; k < count; ++k) {
