@@ -61,7 +61,8 @@ struct ReportSpec {
     std::string summary;
     std::vector<std::string> columns;
     std::vector<std::vector<std::string>> rows;
-    std::string saveName;  // the file name the save dialog offers
+    std::string saveName;    // the file name the save dialog offers
+    std::string saveFolder;  // the folder it opens in
 };
 
 class UiServices {

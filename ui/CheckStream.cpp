@@ -67,13 +67,22 @@ void CMainDialog::OnCheckStream() {
         spec.rows.push_back({engine::ProblemKindName(problem.kind), engine::FormatClockMs(problem.tick),
                              std::to_string(problem.offset), std::to_string(problem.length)});
     spec.saveName = engine::ExtractFileName(engine::WithoutExtension(source->path())) + "-check.txt";
+    spec.saveFolder = engine::GetDirectoryPart(source->path());
 
     const std::optional<std::string> savePath = Ui().ShowReport(spec);
-    if (!savePath || !ui::MayReplace(*this, *savePath)) return;
-    const std::string text = ReportText(*source, spec);
-    const engine::WriteResult written = engine::WriteMadeFile(*savePath, {text.begin(), text.end()});
-    if (written.error == engine::WriteError::OutputNotRegular)
-        ui::ShowMessage(*this, ui::kOutputNotRegular, *savePath);
-    else if (written.error != engine::WriteError::None)
-        ui::ShowMessage(*this, kReportNotWritten);
+    if (!savePath) return;
+    // The report never takes the source's place, nor a device's: refused
+    // before the question to replace it.
+    engine::WriteError refused = engine::CheckOutputPath(*savePath, source->identity());
+    if (refused == engine::WriteError::None) {
+        if (!ui::MayReplace(*this, *savePath)) return;
+        const std::string text = ReportText(*source, spec);
+        refused = engine::WriteMadeFile(*savePath, {text.begin(), text.end()}, source->identity()).error;
+    }
+    switch (refused) {
+    case engine::WriteError::None: return;
+    case engine::WriteError::OutputIsSource: ui::ShowMessage(*this, ui::kOutputIsSource); return;
+    case engine::WriteError::OutputNotRegular: ui::ShowMessage(*this, ui::kOutputNotRegular, *savePath); return;
+    default: ui::ShowMessage(*this, kReportNotWritten); return;
+    }
 }

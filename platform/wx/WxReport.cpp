@@ -44,7 +44,7 @@ std::optional<std::string> WxUi::ShowReport(const ReportSpec& report) {
 
     while (box.ShowModal() == wxID_SAVE) {
         // The program asks before it replaces a file, so the dialog does not.
-        wxFileDialog save(&box, "Save the report", wxEmptyString, wxString::FromUTF8(report.saveName),
+        wxFileDialog save(&box, "Save the report", wxString::FromUTF8(report.saveFolder), wxString::FromUTF8(report.saveName),
                           "Text file (*.txt)|*.txt", wxFD_SAVE);
         if (save.ShowModal() == wxID_OK) {
             wxString path = save.GetDirectory();
