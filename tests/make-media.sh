@@ -64,3 +64,31 @@ encode clip.mkv audiotestsrc samplesperbuffer=1536 num-buffers=125 ! audio/x-raw
     ! audioconvert ! avenc_ac3 bitrate=192000 ! ac3parse ! mux. \
     videotestsrc num-buffers=100 ! video/x-raw,width=160,height=120,framerate=25/1 ! vp8enc ! mux. \
     matroskamux name=mux
+
+# White noise for the sources people cut, TV captures above all: a tone
+# repeats every few dozen frames, so a cut a few frames off would give the
+# same bytes, while every frame of noise is different. The tests build long
+# sources from stretches of these. All at 48 kHz, 1536 samples (32 ms) a
+# frame.
+# noise NAME ENCODER CHANNELS RATE FRAMES
+noise() {
+    mask=
+    [ "$3" = 6 ] && mask=',channel-mask=(bitmask)0x3f'
+    encode "$1" audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers="$5" \
+        ! "audio/x-raw,rate=48000,channels=$3$mask" ! audioconvert ! "$2" bitrate="$4"
+}
+# A TV channel's programme, 5.1 at 448 kbit/s: 1500 frames of 1792 bytes,
+# 48 s; and its ad breaks, 2.0 at 192 kbit/s: 700 frames of 768 bytes.
+# 7 frames of 768 bytes are 3 of 1792.
+noise noise51-448.ac3 avenc_ac3 6 448000 1500
+noise noise20-192.ac3 avenc_ac3 2 192000 700
+# Three recordings joined: 2.0 at 384 kbit/s (1536 bytes a frame) and 5.1
+# at 640 kbit/s (2560 bytes), 600 frames each; 5 frames of 1536 bytes are 3
+# of 2560.
+noise noise20-384.ac3 avenc_ac3 2 384000 600
+noise noise51-640.ac3 avenc_ac3 6 640000 600
+# The same in E-AC3, frames of the same sizes.
+noise noise51-448.ec3 avenc_eac3 6 448000 1500
+noise noise20-192.ec3 avenc_eac3 2 192000 700
+noise noise20-384.ec3 avenc_eac3 2 384000 600
+noise noise51-640.ec3 avenc_eac3 6 640000 600
