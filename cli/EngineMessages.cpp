@@ -5,15 +5,21 @@
 
 namespace cli {
 
-std::string DescribeOpenError(engine::OpenError error, int systemError) {
+std::string DescribeOpenError(const engine::OpenResult& opened) {
     using engine::OpenError;
-    switch (error) {
+    const int systemError = opened.systemError;
+    switch (opened.error) {
     case OpenError::None: break;
     case OpenError::CannotOpen: return WithReason("cannot open", systemError);
     case OpenError::NotRegularFile: return "not a regular file";
     case OpenError::CannotRead: return WithReason("cannot read", systemError);
     case OpenError::NoFrames: return "no AC3 or E-AC3 frames found at its start";
     case OpenError::ReservedSampleRate: return "its first frame has a reserved sample rate code";
+    case OpenError::Container:
+        // "is a Matroska file, not an AC3 stream: extract its audio track
+        // first (for example with mkvextract)".
+        return std::string("is ") + engine::ContainerPhrase(opened.container) +
+               ", not an AC3 stream: " + engine::ContainerHint(opened.container);
     }
     return "cannot open";
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/ChainIndex.h"
+#include "engine/ContainerFormat.h"
 #include "engine/FileIdentity.h"
 #include "engine/FrameHeader.h"
 
@@ -60,12 +61,14 @@ enum class OpenError {
     CannotRead,        // a read failed
     NoFrames,          // no real frame where one must be
     ReservedSampleRate,  // the first syncword's header has a reserved rate code
+    Container,         // a container or another audio format (OpenResult::container)
 };
 
 struct OpenResult {
     std::shared_ptr<const Source> source;  // null unless error is None
     OpenError error = OpenError::None;
     int systemError = 0;
+    ContainerKind container = ContainerKind::None;  // what the file is, for OpenError::Container
 };
 
 // How far into a file the first frame is looked for.

@@ -10,6 +10,13 @@ namespace {
 
 const char kError[] = "Error";
 
+// "This file is a Matroska file, not an AC3 file! Please extract its audio
+// track first (for example with mkvextract)."
+std::string ContainerText(engine::ContainerKind kind) {
+    return std::string("This file is ") + engine::ContainerPhrase(kind) + ", not an AC3 file! Please " +
+           engine::ContainerHint(kind) + ".";
+}
+
 }  // namespace
 
 // "AC3, 5.1, 48 kHz, 448 kbit/s".
@@ -54,6 +61,7 @@ bool CMainDialog::OpenSourcePath(const std::string& path) {
     case engine::OpenError::CannotRead: MessageBox("Can not read the AC3 file head!", kError); return false;
     case engine::OpenError::NoFrames: MessageBox("Can not read the AC3 file frame size!", kError); return false;
     case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return false;
+    case engine::OpenError::Container: MessageBox(ContainerText(opened.container), kError); return false;
     }
     if (opened.source->durationTicks() <= 0) {
         AfxMessageBox(
