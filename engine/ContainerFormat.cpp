@@ -32,26 +32,18 @@ struct Head {
     bool EndsAt(std::size_t offset) const { return static_cast<std::int64_t>(offset) >= remaining; }
 };
 
-// `count` AC3 or E-AC3 frames in a row from `offset`, each where the one
-// before it ends, or fewer that end the file.
-bool FramesAt(const Head& head, std::size_t offset, int count) {
+// Where `count` AC3 or E-AC3 frames in a row from `offset` end, each frame
+// where the one before it ends (or fewer that end the file); 0 when there
+// are no such frames.
+std::size_t FramesEnd(const Head& head, std::size_t offset, int count) {
     for (int i = 0; i < count; ++i) {
-        if (i > 0 && head.EndsAt(offset)) return true;
-        if (offset >= head.size) return false;
+        if (i > 0 && head.EndsAt(offset)) return offset;
+        if (offset >= head.size) return 0;
         const std::optional<FrameHeader> header = ParseHeader(head.data + offset, head.size - offset);
-        if (!header) return false;
+        if (!header) return 0;
         offset += static_cast<std::size_t>(header->frameBytes);
     }
-    return true;
-}
-
-// Three frames in a row, the first starting before `end`. A transport
-// stream never holds them: its packet headers, every 188 bytes, break up any
-// run of frames (the smallest AC3 frame is 128 bytes).
-bool FrameRunBefore(const Head& head, std::size_t end) {
-    for (std::size_t i = 0; i < end && i + 1 < head.size; ++i)
-        if (head[i] == kSyncByte0 && head[i + 1] == kSyncByte1 && FramesAt(head, i, 3)) return true;
-    return false;
+    return offset;
 }
 
 // --- Matroska and WebM ------------------------------------------------------
@@ -133,14 +125,26 @@ std::size_t TransportPackets(const Head& head, std::size_t packet, std::size_t s
     return count * packet;
 }
 
+// Three frames in a row, starting within the first `span` bytes, that run
+// on over a sync byte of these packets: those bytes are frames whose header
+// bytes fall into step with the packets by chance. A transport stream's
+// packet headers break up any run of frames.
+bool FramesAcrossPackets(const Head& head, std::size_t packet, std::size_t syncAt, std::size_t span) {
+    for (std::size_t i = 0; i < span && i + 1 < head.size; ++i) {
+        if (head[i] != kSyncByte0 || head[i + 1] != kSyncByte1) continue;
+        const std::size_t end = FramesEnd(head, i, 3);
+        const std::size_t nextSync = i < syncAt ? syncAt : syncAt + ((i - syncAt) / packet + 1) * packet;
+        if (end > nextSync) return true;
+    }
+    return false;
+}
+
 bool TransportStream(const Head& head) {
     // Plain (188 bytes), with a 4-byte time stamp in front (M2TS, 192) or
     // with 16 bytes of parity behind (204).
     for (const auto& [packet, syncAt] : {std::pair<std::size_t, std::size_t>{188, 0}, {192, 4}, {204, 0}}) {
         const std::size_t span = TransportPackets(head, packet, syncAt);
-        // Frames whose header bytes fall into step with the packets by
-        // chance still run on one after the other there.
-        if (span > 0 && !FrameRunBefore(head, span)) return true;
+        if (span > 0 && !FramesAcrossPackets(head, packet, syncAt, span)) return true;
     }
     return false;
 }
@@ -232,7 +236,7 @@ bool Dts(const Head& head) {
 ContainerKind Classify(const Head& head, bool afterTag) {
     // A file that starts with frames is a stream, whatever else its first
     // bytes could be read as (an M2TS time stamp, a QuickTime box size).
-    if (FramesAt(head, 0, 2)) return ContainerKind::None;
+    if (FramesEnd(head, 0, 2) != 0) return ContainerKind::None;
     if (head.Is(0, "\x1A\x45\xDF\xA3"sv)) return Ebml(head);
     if (const ContainerKind iso = IsoMedia(head); iso != ContainerKind::None) return iso;
     if (head.Is(0, "\x00\x00\x01\xBA"sv)) return ContainerKind::ProgramStream;  // a pack header

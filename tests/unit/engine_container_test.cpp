@@ -160,6 +160,15 @@ std::string WriteTemp(const test::TempFolder& temp, const std::string& name, con
     return path;
 }
 
+// A transport stream whose second packet holds three small E-AC3 frames in
+// a row: a run of frames inside one packet is no sign against the packets.
+Bytes TransportPacketsHoldingFrames() {
+    Bytes packets = TransportPackets(0, 0);
+    const Bytes frames = Eac3FramesWith47(40, 3);
+    std::copy(frames.begin(), frames.end(), packets.begin() + 188 + 4);
+    return packets;
+}
+
 struct RefusedCase {
     const char* what;
     Bytes head;
@@ -178,6 +187,8 @@ TEST(ContainerTest, FilesThatStartAsContainersAreRefusedByName) {
         {"MPEG-TS, 188-byte packets", TransportPackets(0, 0), ContainerKind::TransportStream, "MPEG transport stream"},
         {"M2TS, 192-byte packets", TransportPackets(4, 0), ContainerKind::TransportStream, "MPEG transport stream"},
         {"MPEG-TS, 204-byte packets", TransportPackets(0, 16), ContainerKind::TransportStream,
+         "MPEG transport stream"},
+        {"MPEG-TS with frames in a packet", TransportPacketsHoldingFrames(), ContainerKind::TransportStream,
          "MPEG transport stream"},
         {"MPEG-PS", kProgramStream, ContainerKind::ProgramStream, "MPEG program stream"},
         {"WAVE", kWave, ContainerKind::Wave, "WAVE"},
