@@ -21,8 +21,9 @@ struct Head {
 
     bool Has(std::size_t offset, std::size_t count) const { return offset <= size && count <= size - offset; }
     bool Is(std::size_t offset, std::string_view bytes) const {
-        return Has(offset, bytes.size()) && std::equal(bytes.begin(), bytes.end(), data + offset,
-                                                       [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+        return Has(offset, bytes.size()) &&
+               std::equal(bytes.begin(), bytes.end(), data + offset,
+                          [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     }
     std::uint8_t operator[](std::size_t offset) const { return data[offset]; }
     std::uint32_t Be32(std::size_t offset) const {
@@ -108,7 +109,8 @@ ContainerKind IsoMedia(const Head& head) {
     // QuickTime files from before 'ftyp' start with one of these. Size 0
     // runs to the end of the file, size 1 is followed by a 64-bit size.
     for (const std::string_view type : {"moov"sv, "mdat"sv, "free"sv, "skip"sv, "wide"sv, "pnot"sv})
-        if (head.Is(4, type)) return size == 0 || size == 1 || size >= 8 ? ContainerKind::QuickTime : ContainerKind::None;
+        if (head.Is(4, type))
+            return size == 0 || size == 1 || size >= 8 ? ContainerKind::QuickTime : ContainerKind::None;
     return ContainerKind::None;
 }
 

@@ -175,7 +175,7 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
                         ReadBytes(Media("tone48.ac3")));
     // A DTS stream: its sync word and the start of its frame header.
     const std::string dts = Work("film.dts").string();
-    WriteBytes(dts, std::string("\x7F\xFE\x80\x01\xFC\x3C\x3F\xE0", 8) + std::string(4000, '\0'));
+    WriteBytes(dts, std::string("\x7F\xFE\x80\x01\xFC\x3C\x3E\xD2", 8) + std::string(4000, '\0'));
     const std::string out = Work("out.ac3").string();
     const std::string dir = Work("parts").string();
     fs::create_directory(dir);
@@ -189,7 +189,8 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
         {text, "no AC3 or E-AC3 frames found at its start"},
         {fifo, "not a regular file"},  // and no wait for a writer
         {folder, "not a regular file"},
-        {matroska, "is a Matroska file, not an AC3 stream: extract its audio track first (for example with mkvextract)"},
+        {matroska, "is a Matroska file, not an AC3 stream: extract its audio track first "
+                   "(for example with mkvextract)"},
         {mp4, "is an MP4 file, not an AC3 stream: extract its audio track first "
               "(for example with ffmpeg -i FILE -map 0:a:0 -c copy out.ac3)"},
         {dts, "is a DTS stream, not an AC3 stream: encode it as AC3 first "

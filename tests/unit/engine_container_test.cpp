@@ -110,22 +110,27 @@ const Bytes kId3 = Of("ID3\x04\x00\x00\x00\x00\x00\x16"
 const Bytes kMp3Frame = Frame("\xFF\xFB\x90\x64"sv, 417);
 // MPEG-1 layer II frames at 128 kbit/s and 48 kHz: 384 bytes each.
 const Bytes kMp2Frame = Frame("\xFF\xFD\x84\x04"sv, 384);
-// DTS core frames start with the sync word 7FFE8001, then the frame
-// header (normal frame, 32-sample blocks, 16 blocks, 1006 bytes ...); on
-// DTS audio CDs it is written in 14-bit words, and it can be stored
-// little-endian.
-const Bytes kDts = Frame("\x7F\xFE\x80\x01\xFC\x3C\x3F\xE0"sv, 1006);
-const Bytes kDtsLittleEndian = Frame("\xFE\x7F\x01\x80\x3C\xFC\xE0\x3F"sv, 1006);
-const Bytes kDts14Bit = Frame("\x1F\xFF\xE8\x00\x07\xFF\x0F\xF0"sv, 1006);
-const Bytes kDts14BitLittleEndian = Frame("\xFF\x1F\x00\xE8\xFF\x07\xF0\x0F"sv, 1006);
+// DTS core frames: the sync word 7FFE8001, then the frame header (a normal
+// frame of 16 blocks of 32 samples, 1006 bytes, 5.1 at 48 kHz, 768 kbit/s),
+// also stored little-endian. On DTS audio CDs the stream is packed in 14-bit
+// words, where the sync word reads 1FFF E800 07Fx.
+const Bytes kDts = Frame("\x7F\xFE\x80\x01\xFC\x3C\x3E\xD2\x75"sv, 1006);
+const Bytes kDtsLittleEndian = Frame("\xFE\x7F\x01\x80\x3C\xFC\xD2\x3E\x00\x75"sv, 1006);
+const Bytes kDts14Bit = Frame("\x1F\xFF\xE8\x00\x07\xFF"sv, 1006);
+const Bytes kDts14BitLittleEndian = Frame("\xFF\x1F\x00\xE8\xFF\x07"sv, 1006);
 
-// Transport stream packets: the PAT (PID 0) and null packets (PID 1FFF),
-// 188 bytes each, with `prefix` bytes in front (an M2TS time stamp) or
-// `parity` bytes of Reed-Solomon parity behind.
+// Transport stream packets: the PAT (PID 0, pointer 0, program 1 on PID
+// 0x1000, its CRC) and null packets (PID 1FFF), each stuffed with FF to 188
+// bytes, with `prefix` bytes in front (an M2TS time stamp) or `parity`
+// bytes of Reed-Solomon parity behind.
 Bytes TransportPackets(std::size_t prefix, std::size_t parity) {
-    const Bytes pat = Frame("\x47\x40\x00\x10\x00\x00\xB0\x0D\x00\x01\xC1\x00\x00\x00\x01\xF0\x00\x2A\xB1\x04\xB2"sv, 188);
-    Bytes null = Frame("\x47\x1F\xFF\x10"sv, 188);
-    std::fill(null.begin() + 4, null.end(), 0xFF);
+    auto stuffed = [](std::string_view header) {
+        Bytes packet = Of(header);
+        packet.resize(188, 0xFF);
+        return packet;
+    };
+    const Bytes pat = stuffed("\x47\x40\x00\x10\x00\x00\xB0\x0D\x00\x01\xC1\x00\x00\x00\x01\xF0\x00\x2A\xB1\x04\xB2"sv);
+    const Bytes null = stuffed("\x47\x1F\xFF\x10"sv);
     Bytes out;
     for (int i = 0; i < 8; ++i) {
         out.insert(out.end(), prefix, 0);
