@@ -92,6 +92,12 @@ public:
         const engine::OpenResult opened = engine::OpenSourceFrom(memory, "fuzz.ac3");
         const std::optional<std::int64_t> first = model_.FindRealFrame(0, engine::kFirstFrameSearch, true);
         if (!opened.source) {
+            // A file that starts as a container is refused by its name,
+            // frames in it or not.
+            if (opened.error == engine::OpenError::Container) {
+                CHECK(opened.container != engine::ContainerKind::None);
+                return;
+            }
             CHECK(opened.error == engine::OpenError::NoFrames || opened.error == engine::OpenError::ReservedSampleRate);
             CHECK(!first);
             return;
