@@ -118,7 +118,7 @@ struct ModelStream {
     std::int64_t duration = 0;
     // In the order of their offsets; at a unit's start, its change comes
     // before the problems of its first frame.
-    std::vector<engine::StreamProblem> problems;
+    std::vector<engine::StreamProblem> problems;  // crc ones only when asked for
     std::int64_t damagedDataBytes = 0;  // junk and frames cut short, holes left out
     std::int64_t frameBytes = 0;        // real frames, up to the end of the file
     std::int64_t breaks = 0;            // stretches of junk and frames cut short
@@ -127,13 +127,6 @@ struct ModelStream {
     // frames do, and the chain broken more often than once in four units.
     bool IsStream() const {
         return !(damagedDataBytes > frameBytes && 4 * breaks > static_cast<std::int64_t>(units.size()));
-    }
-
-    std::vector<engine::StreamProblem> ProblemsWithoutCrc() const {
-        std::vector<engine::StreamProblem> without;
-        for (const engine::StreamProblem& p : problems)
-            if (p.kind != engine::StreamProblem::Kind::Crc) without.push_back(p);
-        return without;
     }
 };
 
@@ -169,8 +162,9 @@ inline bool OtherStream(const UnitMakeup& a, const UnitMakeup& b) {
 }
 
 // Reads the walk from the first unit. `sparse`: the file is read as a
-// sparse one, its aligned 512-byte blocks of zeros holes.
-inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement>& walk, bool sparse) {
+// sparse one, its aligned 512-byte blocks of zeros holes. `crcs`: the
+// frames whose CRCs fail are problems too, as the check has them.
+inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement>& walk, bool sparse, bool crcs) {
     using Kind = engine::StreamProblem::Kind;
     const std::vector<std::uint8_t>& file = model.file();
     const auto size = static_cast<std::int64_t>(file.size());
@@ -230,7 +224,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
         if (e.truncated) {
             stream.problems.push_back({Kind::Truncated, e.offset, e.length, tick});
             makeups.back().broken = true;
-        } else if (!model.CrcHolds(e.offset, e.header)) {
+        } else if (crcs && !model.CrcHolds(e.offset, e.header)) {
             stream.problems.push_back({Kind::Crc, e.offset, e.length, tick});
         }
     }

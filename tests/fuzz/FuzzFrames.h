@@ -213,9 +213,10 @@ enum Op : unsigned {
     kOps
 };
 
-// Large enough for long regular stretches and the window's refills, small
+// Large enough for long regular stretches and for the walk to read its
+// 1 MiB blocks more than once (frames and junk across their edges), small
 // enough that the brute-force model keeps up.
-inline constexpr std::size_t kMaxRecipeFile = 512 << 10;
+inline constexpr std::size_t kMaxRecipeFile = 3 << 19;
 
 // Position `where` (0..65535) scaled into [0, size).
 inline std::size_t Scaled(unsigned where, std::size_t size) {

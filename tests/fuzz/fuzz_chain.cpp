@@ -109,7 +109,7 @@ public:
             return;
         }
         walk_ = model_.Walk(*first);
-        stream_ = fuzzframes::ReadStream(model_, walk_, sparseFile);
+        stream_ = fuzzframes::ReadStream(model_, walk_, sparseFile, false);
         units_ = &stream_.units;
 
         engine::SourceWindow window(memory);
@@ -129,7 +129,7 @@ public:
         const engine::Source& source = *opened.source;
         CHECK(source.size() == size_);
         CHECK(source.firstFrameOffset() == *first);
-        CHECK(SameProblems(source.damage(), stream_.ProblemsWithoutCrc()));
+        CHECK(SameProblems(source.damage(), stream_.problems));
         CheckIndex(source);
         CheckBoundaries(source);
         CheckEqualParts(source);

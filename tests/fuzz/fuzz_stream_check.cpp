@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const std::vector<ChainElement> walk = model.Walk(*first);
-    const fuzzframes::ModelStream want = fuzzframes::ReadStream(model, walk, false);
+    const fuzzframes::ModelStream want = fuzzframes::ReadStream(model, walk, false, true);
     if (verbose) {
         std::fprintf(stderr, "model: %zu units, %lld ticks, %lld frame bytes, %lld damaged, %lld breaks%s\n",
                      want.units.size(), static_cast<long long>(want.duration), static_cast<long long>(want.frameBytes),
