@@ -238,6 +238,8 @@ inline Ac3Fields Ac3FromFlags(unsigned fscod, unsigned frmsizecod, unsigned flag
 inline std::vector<std::uint8_t> Cook(const std::uint8_t* data, std::size_t size) {
     RecipeReader in(data, size);
     std::vector<std::uint8_t> file;
+    // Grown a frame at a time, the file would be moved again and again.
+    file.reserve(kMaxRecipeFile + 64);
     std::vector<std::uint8_t> last;  // the last frame emitted, for kOpRepeat
     auto append = [&](const std::vector<std::uint8_t>& bytes) {
         if (file.size() + bytes.size() <= kMaxRecipeFile) file.insert(file.end(), bytes.begin(), bytes.end());
