@@ -1,6 +1,8 @@
 // The stream read by its rules alone, for the fuzz targets to compare the
-// engine with: every byte position tested for a real frame on its own, and
-// the chain walked from frame to frame over the whole file.
+// engine with: every byte position tested for a real frame on its own, the
+// chain walked from frame to frame over the whole file, and from that walk
+// the units, times, problems and the verdict on stray frames that the
+// engine's walk must give exactly.
 #pragma once
 #include <algorithm>
 #include <cstdint>
