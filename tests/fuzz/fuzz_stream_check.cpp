@@ -72,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::MemorySource memory(file);
     const engine::OpenResult opened = engine::OpenSourceFrom(memory, "fuzz.ac3");
     const bool verbose = std::getenv("FUZZ_CHECK_VERBOSE") != nullptr;
+    // A file that starts as a container is refused by its name, frames in
+    // it or not.
+    if (opened.error == engine::OpenError::Container) {
+        CHECK(!opened.source && opened.container != engine::ContainerKind::None);
+        return 0;
+    }
 
     // What the model finds, walking from the first unit.
     const fuzzframes::Model model(file);
