@@ -52,6 +52,35 @@ encode tone44.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
 encode tone32.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
     ! audio/x-raw,rate=32000,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
 
+# White noise, for tests that follow units through damage and repair: no
+# two frames are alike, where a tone repeats every few dozen frames and a
+# unit put in the wrong place could pass for the right one. 400 frames of
+# 1536 samples (12.8 s at 48 kHz) each.
+# AC3 stereo at 48 kHz, 384 kbit/s: frames of 1536 bytes, 614,400 bytes.
+encode noise48.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=400 \
+    ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_ac3 bitrate=384000
+
+# AC3 stereo at 44.1 kHz, 192 kbit/s: frames of 834 and 836 bytes.
+encode noise44.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=400 \
+    ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_ac3 bitrate=192000
+
+# E-AC3 stereo at 48 kHz, 192 kbit/s: frames of 768 bytes.
+encode noise48.ec3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=400 \
+    ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
+
+# E-AC3 stereo at 48 kHz, 96 kbit/s: frames of 384 bytes.
+encode noise48-96k.ec3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=400 \
+    ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_eac3 bitrate=96000
+
+# E-AC3 5.1 at 48 kHz, 384 kbit/s: frames of 1536 bytes.
+encode noise51.ec3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=400 \
+    ! audio/x-raw,rate=48000,channels=6,channel-mask=\(bitmask\)0x3f ! audioconvert ! avenc_eac3 bitrate=384000
+
+# E-AC3 stereo at 44.1 kHz, 192 kbit/s: frames of 836 bytes and now and
+# then one of 834.
+encode noise44.ec3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=400 \
+    ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
+
 # A 4 s Theora video, 160 x 120 at 25 frames a second, without sound.
 encode clip.ogv videotestsrc num-buffers=100 ! video/x-raw,width=160,height=120,framerate=25/1 \
     ! theoraenc ! oggmux
