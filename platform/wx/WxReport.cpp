@@ -1,6 +1,8 @@
 // A report shown as a table the user can read, sort by eye and keep: the
 // stream check's problems, one a row, with the way to a repaired copy; and
 // what a repair did.
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
@@ -28,6 +30,18 @@ ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
         const long item = table->InsertItem(static_cast<long>(r), row.empty() ? wxString() : wxString::FromUTF8(row[0]));
         for (std::size_t c = 1; c < row.size(); ++c) table->SetItem(item, static_cast<long>(c), wxString::FromUTF8(row[c]));
     }
+    // Columns at least 120 pixels wide, and as wide as their texts; the
+    // box widens to show them all.
+    int columnsWidth = 0;
+    for (std::size_t c = 0; c < report.columns.size(); ++c) {
+        const int column = static_cast<int>(c);
+        table->SetColumnWidth(column, wxLIST_AUTOSIZE);
+        const int content = table->GetColumnWidth(column);
+        table->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        const int width = std::max({120, content, table->GetColumnWidth(column)});
+        table->SetColumnWidth(column, width);
+        columnsWidth += width;
+    }
     sizer->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
     constexpr int kRepairId = wxID_HIGHEST + 1;
@@ -38,6 +52,8 @@ ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
     buttons->Add(new wxButton(&box, wxID_CLOSE, "Close"), 0);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     box.SetSizer(sizer);
+    // Room for the columns, the margins and a scroll bar.
+    if (columnsWidth + 48 > box.GetSize().x) box.SetSize(wxSize(columnsWidth + 48, box.GetSize().y));
     box.Layout();
     box.CentreOnParent();
     box.SetEscapeId(wxID_CLOSE);
