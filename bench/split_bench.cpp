@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     double seconds = -1;
     ui.SetScenario([&] {
         auto& dialog = *static_cast<CMainDialog*>(ui.Handler());
-        if (!dialog.OpenSourcePath(source)) return;
+        // The scripted desktop finishes the walk before the call returns.
+        dialog.OpenSourcePath(source);
+        if (!dialog.m_source) return;
         ui.SetControlText(res::IDC_PART_COUNT, argv[3]);
         ui.SetControlText(res::IDC_OUTPUT_DIR, argv[2]);
         const auto start = std::chrono::steady_clock::now();

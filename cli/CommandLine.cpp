@@ -21,7 +21,10 @@ whole frames copied from the source, so nothing is decoded or encoded again.
 Commands:
   info FILE [--json]
       Show the format, sample rate, channels, bit rate, frames, duration
-      and first frame offset of FILE.
+      and first frame offset of FILE, from a reading of every frame, and
+      the count of problems met on the way: junk, frames cut short, a
+      truncated last frame, changes of stream. check lists them, with the
+      frames whose checksums fail, which info does not test.
       Example: quorvane-cli info --json film.ac3
   check FILE [--json]
       Read every frame of FILE and list what is wrong with it: frames whose
@@ -147,7 +150,7 @@ int RunCommandLine(int argc, char** argv) {
     bool force = false;
     std::string fromText, toText, output, folder, partsText, everyText;
 
-    CLI::App* info = app.add_subcommand("info", "Show a source's format, frames and duration.");
+    CLI::App* info = app.add_subcommand("info", "Show a source's format, frames, duration and count of problems.");
     info->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     info->add_flag("--json", json, "Print one JSON object");
     info->footer("Example:\n  quorvane-cli info --json film.ac3");

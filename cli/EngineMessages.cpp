@@ -14,6 +14,9 @@ std::string DescribeOpenError(engine::OpenError error, int systemError) {
     case OpenError::CannotRead: return WithReason("cannot read", systemError);
     case OpenError::NoFrames: return "no AC3 or E-AC3 frames found at its start";
     case OpenError::ReservedSampleRate: return "its first frame has a reserved sample rate code";
+    case OpenError::NotAStream:
+        return "not an AC3 or E-AC3 stream: most of it lies between stray frames, not in a chain of them";
+    case OpenError::Cancelled: return "stopped while reading it";
     }
     return "cannot open";
 }

@@ -1,5 +1,10 @@
-// info: what a source is, as the engine measured it on opening.
+// info: what a source is, as the engine measured it on opening: the walk
+// of every frame, with the problems it met on the way.
+#include <cctype>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +30,7 @@ nlohmann::ordered_json InfoJson(const engine::Source& source) {
     info["first_frame_offset"] = source.firstFrameOffset();
     info["size"] = source.size();
     info["dependent_substreams"] = stream.dependentSubstreams;
+    info["problems"] = source.damage().size();
     return info;
 }
 
@@ -36,6 +42,51 @@ std::string Kilobits(int bitRate) {
     else
         std::snprintf(text, sizeof text, "%.1f kbit/s", bitRate / 1000.0);
     return text;
+}
+
+// The path as a shell takes it back: quoted when it holds anything but
+// letters, digits and a few safe signs.
+std::string ShellWord(const std::string& path) {
+    bool plain = !path.empty();
+    for (const char c : path)
+        if (!std::isalnum(static_cast<unsigned char>(c)) &&
+            std::string_view("/._-+,:=@%").find(c) == std::string_view::npos)
+            plain = false;
+    if (plain) return path;
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// "0", or "3 (2 stretches of junk, 1 change of stream; run quorvane-cli
+// check FILE for the list)". Opening checks no CRC: the check lists those.
+std::string DescribeProblems(const engine::Source& source) {
+    using Kind = engine::StreamProblem::Kind;
+    const std::vector<engine::StreamProblem>& damage = source.damage();
+    if (damage.empty()) return "0";
+    std::map<Kind, std::size_t> counts;
+    for (const engine::StreamProblem& problem : damage) ++counts[problem.kind];
+    struct Words {
+        Kind kind;
+        const char* one;
+        const char* many;
+    };
+    static const Words kWords[] = {
+        {Kind::Junk, "stretch of junk", "stretches of junk"},
+        {Kind::Short, "frame cut short", "frames cut short"},
+        {Kind::Crc, "frame whose checksum fails", "frames whose checksums fail"},
+        {Kind::Truncated, "truncated last frame", "truncated last frames"},
+        {Kind::Change, "change of stream", "changes of stream"},
+    };
+    std::string text = std::to_string(damage.size()) + " (";
+    bool first = true;
+    for (const Words& words : kWords) {
+        const std::size_t count = counts[words.kind];
+        if (count == 0) continue;
+        text += (first ? "" : ", ") + std::to_string(count) + " " + (count == 1 ? words.one : words.many);
+        first = false;
+    }
+    return text + "; run " + kProgramName + " check " + ShellWord(source.path()) + " for the list)";
 }
 
 void PrintInfo(const engine::Source& source) {
@@ -50,6 +101,7 @@ void PrintInfo(const engine::Source& source) {
     std::printf("  duration     %s\n", engine::FormatClockMs(source.durationTicks()).c_str());
     std::printf("  first frame  at byte %lld\n", static_cast<long long>(source.firstFrameOffset()));
     std::printf("  size         %lld bytes\n", static_cast<long long>(source.size()));
+    std::printf("  problems     %s\n", DescribeProblems(source).c_str());
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ int RunCut(const CutRequest& request) {
     if (!opened.source) return kExitFailed;
     const engine::Source& source = *opened.source;
     const engine::PlanResult planned =
-        engine::PlanCut(source, opened.access->reader(), engine::TicksFromMilliseconds(request.fromMilliseconds),
+        engine::PlanCut(source, engine::TicksFromMilliseconds(request.fromMilliseconds),
                         EndTick(source, request.toMilliseconds), request.outputPath);
     return RunPlanned(source, planned, request.force, "no frame starts between --from and --to; widen the range");
 }
@@ -169,25 +169,14 @@ int RunSplit(const SplitRequest& request) {
         const std::string refusal = "cannot be split into " + PartsWord(count) +
                                     " of about equal size: one would hold no frame (it has " + std::to_string(frames) +
                                     " frames)";
-        // More parts than frames leave one empty for sure; refusing them
-        // here keeps a count like 10^12 from being planned part by part.
-        if (count > frames) {
-            Report(source.path(), refusal);
-            return kExitFailed;
-        }
-        return RunPlanned(source, engine::PlanEqualParts(source, opened.access->reader(), count, request.folder),
+        return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder),
                           request.force, refusal);
     }
     const std::int64_t partTicks = engine::TicksFromMilliseconds(*request.everyMilliseconds);
-    const long long count = engine::DurationPartCount(source, partTicks);
     const std::string refusal = "cannot be split every " + engine::FormatClockMs(partTicks) +
                                 ": a part would hold no frame (a frame lasts " +
                                 engine::FormatClockMs(source.unitTicks()) + ")";
-    if (count > frames) {
-        Report(source.path(), refusal);
-        return kExitFailed;
-    }
-    return RunPlanned(source, engine::PlanPartsByDuration(source, opened.access->reader(), partTicks, request.folder),
+    return RunPlanned(source, engine::PlanPartsByDuration(source, partTicks, request.folder),
                       request.force, refusal);
 }
 

@@ -54,14 +54,14 @@ private:
 // A percentage on standard error while a whole source is read, when that
 // is a terminal: "checking  12.3%" as the check goes, "repairing  40.0%" as
 // the repair walks its frames.
-class ReadingLine final : public engine::CheckProgress, public engine::RepairProgress {
+class ReadingLine final : public engine::WalkProgress, public engine::RepairProgress {
 public:
     ReadingLine(const char* label, bool show) : label_(label), show_(show) {}
     ~ReadingLine() override { Clear(); }
     ReadingLine(const ReadingLine&) = delete;
     ReadingLine& operator=(const ReadingLine&) = delete;
 
-    void OnChecked(std::int64_t done, std::int64_t total) override { Draw(done, total); }
+    void OnWalked(std::int64_t done, std::int64_t total) override { Draw(done, total); }
     void OnPlanned(std::int64_t done, std::int64_t total) override { Draw(done, total); }
     void Clear();
 

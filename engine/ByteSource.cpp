@@ -66,6 +66,11 @@ std::int64_t FileSource::NextData(std::int64_t position) {
     return data;
 }
 
+std::int64_t FileSource::NextHole(std::int64_t position) {
+    const off_t hole = ::lseek(fd_, position, SEEK_HOLE);
+    return hole < 0 ? Size() : std::min<std::int64_t>(hole, Size());
+}
+
 SourceWindow::SourceWindow(ByteSource& source, std::size_t window)
     : source_(source), size_(source.Size()), buffer_(window) {}
 

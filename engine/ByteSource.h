@@ -21,6 +21,9 @@ public:
     // Where data resumes at or after `position`: a hole in a sparse file
     // reads as zeros, so a search for frames may skip it.
     virtual std::int64_t NextData(std::int64_t position) { return position; }
+    // Where the next hole begins at or after `position`; the end of the
+    // source when there is none.
+    virtual std::int64_t NextHole(std::int64_t /*position*/) { return Size(); }
 };
 
 class MemorySource final : public ByteSource {
@@ -53,6 +56,7 @@ public:
     std::int64_t Size() const override { return identity_.size; }
     std::int64_t ReadAt(std::int64_t position, std::uint8_t* buffer, std::size_t count) override;
     std::int64_t NextData(std::int64_t position) override;
+    std::int64_t NextHole(std::int64_t position) override;
 
 private:
     int fd_ = -1;

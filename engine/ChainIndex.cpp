@@ -1,264 +1,94 @@
 #include "engine/ChainIndex.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace engine {
 namespace {
 
-// Units walked one by one before each prediction, and how many of the
-// last of them must be alike for a prediction to be tried.
-constexpr int kWalkUnits = 16;
-constexpr int kModelUnits = 8;
-// At 44.1 kHz AC3 frames alternate between two sizes a word apart around
-// the nominal rate; a unit then lies within a few bytes of the prediction,
-// far less than the smallest frame (138 bytes), so the nearest unit start
-// is the right one.
-constexpr int kAlternatingTolerance = 5;
+// Two step sizes a run takes: encoders keep a rate at 44.1 kHz with frames
+// a word apart; a unit with dependent frames may vary by a few words more.
+constexpr std::int64_t kMaxExtra = 64;
 
-using Wide = __int128;
-
-std::int64_t Predict(std::int64_t origin, std::int64_t k, std::int64_t num, std::int64_t den) {
-    return origin + static_cast<std::int64_t>(static_cast<Wide>(k) * num / den);
+// Units that can share a run: the same duration and the same kind of
+// stream (so a run is also a stretch of one format, rate and layout).
+bool SameKind(const FrameHeader& a, const FrameHeader& b) {
+    if (a.syntax != b.syntax || a.sampleRate != b.sampleRate || a.samples != b.samples || a.acmod != b.acmod ||
+        a.lfe != b.lfe)
+        return false;
+    // AC3 names its rate; at 44.1 kHz two size codes share one rate.
+    return a.syntax != Syntax::Ac3 || a.frmsizecod / 2 == b.frmsizecod / 2;
 }
-
-std::int64_t TicksOf(const FrameHeader& header) {
-    return static_cast<std::int64_t>(header.samples) * (kTicksPerSecond / header.sampleRate);
-}
-
-// Parameters that decide where and how long units are.
-bool SameStream(const FrameHeader& a, const FrameHeader& b) {
-    return a.syntax == b.syntax && a.sampleRate == b.sampleRate && a.samples == b.samples &&
-           a.acmod == b.acmod && a.lfe == b.lfe && a.bitRate == b.bitRate;
-}
-
-struct WalkedUnit {
-    std::int64_t offset;
-    std::int64_t end;
-    FrameHeader header;
-};
-
-struct Walk {
-    std::vector<WalkedUnit> units;
-    std::optional<Frame> next;  // the unit start after them, not walked yet
-};
-
-struct Model {
-    std::int64_t num;
-    std::int64_t den;
-    int tolerance;
-};
-
-// The unit start near `expected`, within `tolerance` bytes, alike to `like`.
-std::optional<Frame> UnitStartNear(FrameReader& reader, std::int64_t expected, int tolerance,
-                                   const FrameHeader* like) {
-    for (int step = 0; step <= 2 * tolerance; ++step) {
-        const int delta = (step % 2 == 0) ? step / 2 : -(step + 1) / 2;
-        const std::int64_t position = expected + delta;
-        if (position < 0 || position >= reader.Size()) continue;
-        std::optional<Frame> frame = reader.RealFrameAt(position);
-        if (frame && frame->header.StartsUnit() && (like == nullptr || SameStream(frame->header, *like)))
-            return frame;
-    }
-    return std::nullopt;
-}
-
-class Builder {
-public:
-    explicit Builder(FrameReader& reader) : reader_(reader) {}
-
-    bool Run(const Frame& first) {
-        Frame cursor = first;
-        while (true) {
-            Walk walk = WalkFrom(cursor.offset);
-            if (reader_.failed()) return false;
-            for (const WalkedUnit& unit : walk.units) Add(unit);
-            if (!walk.next) return true;
-            cursor = *walk.next;
-            const std::optional<Model> model = ModelOf(walk, cursor);
-            if (!model) continue;
-            if (std::optional<Frame> reached = Jump(cursor, *model)) cursor = *reached;
-            if (reader_.failed()) return false;
-        }
-    }
-
-    std::vector<UnitRun> runs;
-    std::int64_t damageSeen = 0;
-
-private:
-    Walk WalkFrom(std::int64_t from) {
-        Walk walk;
-        ChainWalker walker(reader_, from);
-        while (std::optional<ChainElement> element = walker.Next()) {
-            if (element->kind != ChainElement::Kind::Frame) {
-                ++damageSeen;
-                continue;
-            }
-            if (element->header.StartsUnit()) {
-                if (walk.units.size() == kWalkUnits) {
-                    walk.next = Frame{element->offset, element->header};
-                    return walk;
-                }
-                walk.units.push_back({element->offset, element->offset + element->length, element->header});
-            } else if (!walk.units.empty() && walk.units.back().end == element->offset) {
-                // A dependent substream, or another independent one,
-                // belongs to the unit it follows.
-                walk.units.back().end += element->length;
-            }
-        }
-        return walk;
-    }
-
-    void Add(const WalkedUnit& unit) {
-        const std::int64_t size = unit.end - unit.offset;
-        const std::int64_t ticks = TicksOf(unit.header);
-        if (!runs.empty()) {
-            UnitRun& last = runs.back();
-            if (last.tolerance == 0 && last.den == 1 && last.num == size && last.endOffset == unit.offset &&
-                SameStream(last.header, unit.header) && last.origin + (last.firstUnit + last.count - last.originUnit) * size == unit.offset) {
-                ++last.count;
-                last.endOffset = unit.end;
-                ++nextUnit_;
-                nextTick_ += ticks;
-                return;
-            }
-        }
-        UnitRun run;
-        run.firstUnit = nextUnit_;
-        run.count = 1;
-        run.firstOffset = unit.offset;
-        run.endOffset = unit.end;
-        run.firstTick = nextTick_;
-        run.unitTicks = ticks;
-        run.origin = unit.offset;
-        run.originUnit = nextUnit_;
-        run.num = size;
-        run.den = 1;
-        run.header = unit.header;
-        runs.push_back(run);
-        ++nextUnit_;
-        nextTick_ += ticks;
-    }
-
-    // How to predict the units after `next`, from the units walked before
-    // it: only when the last of them follow each other without a gap and
-    // share the stream's parameters.
-    static std::optional<Model> ModelOf(const Walk& walk, const Frame& next) {
-        if (walk.units.size() < kModelUnits) return std::nullopt;
-        const auto first = walk.units.end() - kModelUnits;
-        bool sameSize = true;
-        for (auto unit = first; unit != walk.units.end(); ++unit) {
-            const std::int64_t following = unit + 1 == walk.units.end() ? next.offset : (unit + 1)->offset;
-            if (unit->end != following || !SameStream(unit->header, next.header)) return std::nullopt;
-            if (unit->end - unit->offset != first->end - first->offset) sameSize = false;
-        }
-        const FrameHeader& h = next.header;
-        // At 44.1 kHz even a stretch of equal frames is followed by a longer
-        // one sooner or later: predict from the nominal rate.
-        if (sameSize && !(h.syntax == Syntax::Ac3 && h.fscod == kFs44_1kHz))
-            return Model{first->end - first->offset, 1, 0};
-        if (h.syntax == Syntax::Ac3 && h.fscod == kFs44_1kHz) {
-            for (auto unit = first; unit != walk.units.end(); ++unit)
-                if (unit->header.frmsizecod / 2 != h.frmsizecod / 2) return std::nullopt;
-            return Model{static_cast<std::int64_t>(h.bitRate) * h.samples, 8LL * h.sampleRate,
-                         kAlternatingTolerance};
-        }
-        return std::nullopt;
-    }
-
-    // Predicts the units from `cursor` on and adds those the source bears
-    // out; returns the unit start where the prediction stopped holding (or
-    // the last one), which the next walk starts from.
-    std::optional<Frame> Jump(const Frame& cursor, const Model& model) {
-        const std::int64_t size = reader_.Size();
-        const std::int64_t last =
-            static_cast<std::int64_t>((static_cast<Wide>(size - cursor.offset) * model.den - 1) / model.num);
-        if (last < 2) return std::nullopt;
-        auto probe = [&](std::int64_t k) {
-            std::optional<Frame> frame = UnitStartNear(reader_, Predict(cursor.offset, k, model.num, model.den),
-                                                       model.tolerance, &cursor.header);
-            // Units of another size (a dependent substream that comes or
-            // goes) still start where the prediction puts one now and then:
-            // the unit found must be as long as the model's too.
-            if (frame && model.den == 1 && UnitBytes(*frame) != model.num) return std::optional<Frame>();
-            return frame;
-        };
-        // Tried at 2, 4, 8 ... units before the far end: units that drift
-        // from the prediction (frames of one size at 44.1 kHz, where an
-        // encoder alternates them) fail where the drift passes the tolerance,
-        // before it adds up to a whole unit and the prediction lines up with
-        // a wrong unit start further on.
-        std::int64_t good = 0;
-        std::int64_t bad = 0;  // none failed
-        std::optional<Frame> reached;
-        for (std::int64_t k = 2;; k = std::min(2 * k, last)) {
-            if (std::optional<Frame> frame = probe(k)) {
-                good = k;
-                reached = frame;
-            } else {
-                bad = k;
-                break;
-            }
-            if (k == last) break;
-        }
-        if (bad != 0) {
-            // The prediction holds at `good` and fails at `bad`: find where
-            // it stops holding.
-            while (bad - good > 1) {
-                const std::int64_t middle = good + (bad - good) / 2;
-                if (std::optional<Frame> frame = probe(middle)) {
-                    good = middle;
-                    reached = frame;
-                } else {
-                    bad = middle;
-                }
-            }
-            if (good < 2) return std::nullopt;
-        }
-        UnitRun run;
-        run.firstUnit = nextUnit_;
-        run.count = good;
-        run.firstOffset = cursor.offset;
-        run.endOffset = reached->offset;
-        run.firstTick = nextTick_;
-        run.unitTicks = TicksOf(cursor.header);
-        run.origin = cursor.offset;
-        run.originUnit = nextUnit_;
-        run.num = model.num;
-        run.den = model.den;
-        run.tolerance = model.tolerance;
-        run.header = cursor.header;
-        runs.push_back(run);
-        nextUnit_ += good;
-        nextTick_ += good * run.unitTicks;
-        return reached;
-    }
-
-    // The bytes of the unit that starts with `first`: its frames that
-    // follow each other up to the next unit start.
-    std::int64_t UnitBytes(const Frame& first) {
-        std::int64_t end = first.End();
-        for (int frames = 1; frames < 64 && end < reader_.Size(); ++frames) {
-            const std::optional<Frame> next = reader_.RealFrameAt(end);
-            if (!next || next->header.StartsUnit()) break;
-            end = next->End();
-        }
-        return end - first.offset;
-    }
-
-    FrameReader& reader_;
-    std::int64_t nextUnit_ = 0;
-    std::int64_t nextTick_ = 0;
-};
 
 }  // namespace
 
-std::optional<ChainIndex> ChainIndex::Build(FrameReader& reader, const Frame& first) {
-    Builder builder(reader);
-    if (!builder.Run(first)) return std::nullopt;
-    ChainIndex index;
-    index.runs_ = std::move(builder.runs);
-    index.damageSeen_ = builder.damageSeen;
-    return index;
+std::int64_t UnitTicksOf(const FrameHeader& header) {
+    return static_cast<std::int64_t>(header.samples) * (kTicksPerSecond / header.sampleRate);
+}
+
+std::int64_t UnitRun::StartOf(std::int64_t i) const {
+    std::int64_t start = firstOffset + i * step;
+    if (longSteps_.empty()) return start;
+    const auto word = static_cast<std::size_t>(i >> 6);
+    std::int64_t longs = 0;
+    if (word < longSteps_.size()) {
+        const std::uint64_t below = (std::uint64_t{1} << (i & 63)) - 1;
+        longs = longBefore_[word] + std::popcount(longSteps_[word] & below);
+    } else {
+        longs = longBefore_.back() + std::popcount(longSteps_.back());
+    }
+    return start + longs * extra;
+}
+
+void UnitRun::MarkStep(std::int64_t i, bool isLong) {
+    const auto word = static_cast<std::size_t>(i >> 6);
+    if (word == longSteps_.size()) {
+        longBefore_.push_back(longSteps_.empty() ? 0 : longBefore_.back() + std::popcount(longSteps_.back()));
+        longSteps_.push_back(0);
+    }
+    if (isLong) longSteps_[word] |= std::uint64_t{1} << (i & 63);
+}
+
+void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
+    const std::int64_t ticks = UnitTicksOf(header);
+    if (!runs_.empty()) {
+        UnitRun& run = runs_.back();
+        if (run.unitTicks == ticks && SameKind(run.header, header)) {
+            const std::int64_t last = run.count - 1;  // the step after it is the one to add
+            const std::int64_t distance = offset - run.StartOf(last);
+            bool joins = false;
+            if (run.count == 1) {
+                run.step = distance;
+                joins = distance > 0;
+            } else if (distance == run.step) {
+                if (run.extra != 0) run.MarkStep(last, false);
+                joins = true;
+            } else if (run.extra != 0 && distance == run.step + run.extra) {
+                run.MarkStep(last, true);
+                joins = true;
+            } else if (run.extra == 0 && distance > 0 && std::abs(distance - run.step) <= kMaxExtra) {
+                // A second step size: every step so far was of the other.
+                const bool longer = distance > run.step;
+                run.extra = std::abs(distance - run.step);
+                if (!longer) run.step = distance;
+                for (std::int64_t i = 0; i < last; ++i) run.MarkStep(i, !longer);
+                run.MarkStep(last, longer);
+                joins = true;
+            }
+            if (joins) {
+                ++run.count;
+                return;
+            }
+        }
+    }
+    UnitRun run;
+    run.firstUnit = UnitCount();
+    run.count = 1;
+    run.firstOffset = offset;
+    run.firstTick = DurationTicks();
+    run.unitTicks = ticks;
+    run.header = header;
+    runs_.push_back(std::move(run));
 }
 
 const UnitRun& ChainIndex::RunOf(std::int64_t unit) const {
@@ -267,19 +97,9 @@ const UnitRun& ChainIndex::RunOf(std::int64_t unit) const {
     return *(it == runs_.begin() ? it : it - 1);
 }
 
-std::int64_t ChainIndex::UnitStart(std::int64_t unit, FrameReader& reader) const {
+std::int64_t ChainIndex::UnitStart(std::int64_t unit) const {
     const UnitRun& run = RunOf(unit);
-    if (unit == run.firstUnit) return run.firstOffset;
-    const std::int64_t expected = Predict(run.origin, unit - run.originUnit, run.num, run.den);
-    // Looked at even where the prediction is exact: damage that leaves the
-    // run's far end in place (a syncword overwritten, bytes lost and as many
-    // gained) goes unseen by the index, and a boundary must not fall in it.
-    if (std::optional<Frame> frame = UnitStartNear(reader, expected, run.tolerance, nullptr)) return frame->offset;
-    // Damage the index did not see: the next unit start there is still a
-    // real one. The run's end is one too.
-    if (std::optional<Frame> frame = reader.FindUnitStart(expected - run.tolerance, run.endOffset + 1))
-        return frame->offset;
-    return expected;
+    return run.StartOf(unit - run.firstUnit);
 }
 
 std::int64_t ChainIndex::UnitTime(std::int64_t unit) const {
@@ -298,19 +118,20 @@ std::int64_t ChainIndex::UnitAtTime(std::int64_t tick) const {
     return run.firstUnit + (tick - run.firstTick) / run.unitTicks;
 }
 
-std::optional<std::int64_t> ChainIndex::LastUnitAtOrBefore(std::int64_t offset, FrameReader& reader) const {
+std::optional<std::int64_t> ChainIndex::LastUnitAtOrBefore(std::int64_t offset) const {
     if (runs_.empty() || offset < runs_.front().firstOffset) return std::nullopt;
     auto it = std::upper_bound(runs_.begin(), runs_.end(), offset,
                                [](std::int64_t o, const UnitRun& run) { return o < run.firstOffset; });
     const UnitRun& run = *(it - 1);
-    const std::int64_t lastUnit = run.firstUnit + run.count - 1;
-    if (offset >= run.endOffset) return lastUnit;
-    std::int64_t unit =
-        run.originUnit + static_cast<std::int64_t>(static_cast<Wide>(offset - run.origin) * run.den / run.num);
-    unit = std::clamp(unit, run.firstUnit, lastUnit);
-    while (unit > run.firstUnit && UnitStart(unit, reader) > offset) --unit;
-    while (unit < lastUnit && UnitStart(unit + 1, reader) <= offset) ++unit;
-    return unit;
+    // The last unit of the run that starts at or before the offset: starts
+    // grow with the unit, so a binary search finds it.
+    std::int64_t low = 0, high = run.count - 1;
+    while (low < high) {
+        const std::int64_t middle = low + (high - low + 1) / 2;
+        if (run.StartOf(middle) <= offset) low = middle;
+        else high = middle - 1;
+    }
+    return run.firstUnit + low;
 }
 
 }  // namespace engine

@@ -1,49 +1,58 @@
-// Where every unit of a source starts, without reading the whole source.
+// Where every unit of a source starts and when, as the walk of its frames
+// found them.
 //
 // A unit is what time counts in: an AC3 frame, or in E-AC3 an independent
-// frame of substream 0 with every frame up to the next one. Most streams
-// are regular: each unit has the same size (or, at 44.1 kHz, sizes that
-// alternate around the nominal rate). The index walks the first units, then
-// predicts the rest from that rate and checks the prediction at the far end.
-// Where it fails, a binary search finds the first place it goes wrong, the
-// chain is walked through the damage, and the prediction starts again from
-// there. So a clean source costs a few reads however long it is, and a
-// damaged one a few more per damaged spot.
+// frame of substream 0 with every frame up to the next one. The walk of the
+// stream (StreamWalk) adds every unit start it meets, in order; the index
+// keeps them compactly, as runs of units of one duration and kind whose
+// starts lie the same distance apart, or one of two distances (at 44.1 kHz
+// encoders alternate two frame sizes to keep the rate): a bit a unit says
+// which. So a clean source of any length is one run, and an eight-hour
+// 44.1 kHz one a few hundred KiB; every count, time and position comes from
+// units that were walked, none from a prediction.
 #pragma once
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "engine/FrameChain.h"
+#include "engine/FrameHeader.h"
 #include "engine/TimeUnits.h"
 
 namespace engine {
 
+// The ticks a unit whose first frame has `header` lasts.
+std::int64_t UnitTicksOf(const FrameHeader& header);
 
-// A stretch of consecutive units with the same parameters. Unit u of the
-// stretch starts at origin + (u - originUnit) x num / den, rounded down,
-// exactly when `tolerance` is 0 and otherwise at the unit start nearest to
-// that within `tolerance` bytes.
+// Consecutive units of the same duration and kind. Unit i of the run
+// starts at firstOffset + i x step, plus `extra` for each unit before it
+// whose next unit starts `step + extra` bytes on (a set bit in `longSteps`).
 struct UnitRun {
     std::int64_t firstUnit = 0;
     std::int64_t count = 0;
     std::int64_t firstOffset = 0;  // where the first unit starts
-    std::int64_t endOffset = 0;    // where the last unit's bytes end
     std::int64_t firstTick = 0;
     std::int64_t unitTicks = 0;
-    std::int64_t origin = 0;
-    std::int64_t originUnit = 0;
-    std::int64_t num = 0;
-    std::int64_t den = 1;
-    int tolerance = 0;
-    FrameHeader header;  // of the first frame of the run's first unit
+    std::int64_t step = 0;   // bytes from one unit start to the next
+    std::int64_t extra = 0;  // what a long step adds
+    FrameHeader header;      // of the first frame of the run's first unit
+
+    // Where unit `i` (0 <= i < count) of the run starts.
+    std::int64_t StartOf(std::int64_t i) const;
+
+private:
+    friend class ChainIndex;
+    // Bit i: unit i's next unit starts a long step on. Empty while no step
+    // is long. `longBefore[w]` counts the long steps before word w.
+    std::vector<std::uint64_t> longSteps_;
+    std::vector<std::int64_t> longBefore_;
+    void MarkStep(std::int64_t i, bool isLong);
 };
 
 class ChainIndex {
 public:
-    // Indexes the source behind `reader`, whose first unit is `first`.
-    // Nothing when a read fails.
-    static std::optional<ChainIndex> Build(FrameReader& reader, const Frame& first);
+    // Adds the unit that starts at `offset` and whose first frame is
+    // `header`. Units are added in the order of their offsets.
+    void AddUnit(std::int64_t offset, const FrameHeader& header);
 
     std::int64_t UnitCount() const { return runs_.empty() ? 0 : runs_.back().firstUnit + runs_.back().count; }
     std::int64_t DurationTicks() const {
@@ -51,12 +60,9 @@ public:
     }
     std::int64_t FirstUnitOffset() const { return runs_.empty() ? 0 : runs_.front().firstOffset; }
     const std::vector<UnitRun>& runs() const { return runs_; }
-    // Stretches of junk and frames cut short met while indexing: damage the
-    // index walked through. The stream check finds every damaged frame.
-    std::int64_t DamageSeen() const { return damageSeen_; }
 
-    // Where unit `unit` (< UnitCount()) starts.
-    std::int64_t UnitStart(std::int64_t unit, FrameReader& reader) const;
+    // Where unit `unit` (0 <= unit < UnitCount()) starts.
+    std::int64_t UnitStart(std::int64_t unit) const;
     // The time of unit `unit` (<= UnitCount()), from the start of the stream.
     std::int64_t UnitTime(std::int64_t unit) const;
     // The last unit whose time is at or before `tick`; UnitCount() when the
@@ -64,12 +70,11 @@ public:
     std::int64_t UnitAtTime(std::int64_t tick) const;
     // The last unit that starts at or before byte `offset`; nothing when
     // the offset lies before the first unit.
-    std::optional<std::int64_t> LastUnitAtOrBefore(std::int64_t offset, FrameReader& reader) const;
+    std::optional<std::int64_t> LastUnitAtOrBefore(std::int64_t offset) const;
 
 private:
     const UnitRun& RunOf(std::int64_t unit) const;
     std::vector<UnitRun> runs_;
-    std::int64_t damageSeen_ = 0;
 };
 
 }  // namespace engine

@@ -199,7 +199,7 @@ DelayPlan PlanDelay(const Source& source, FrameReader& reader, std::int64_t dela
     PlannedOutput output;
     if (delay.units <= 0) {
         const std::int64_t first = -delay.units;
-        output = OutputOfRange(source, outputPath, Boundaries(source, reader).OfUnit(first), source.size());
+        output = OutputOfRange(source, outputPath, Boundaries(source).OfUnit(first), source.size());
         output.firstUnit = first;
         output.unitCount = count - first;
     } else {

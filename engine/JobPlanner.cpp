@@ -10,12 +10,12 @@ std::int64_t Boundaries::OfUnit(std::int64_t unit) const {
     if (unit >= source_.unitCount()) return source_.size();
     // The first unit's output starts at byte 0: the leading bytes are its own.
     if (unit <= 0) return 0;
-    return source_.index().UnitStart(unit, reader_);
+    return source_.index().UnitStart(unit);
 }
 
 std::int64_t Boundaries::UnitOfByte(std::int64_t offset) const {
     if (offset >= source_.size()) return source_.unitCount();
-    return source_.index().LastUnitAtOrBefore(offset, reader_).value_or(0);
+    return source_.index().LastUnitAtOrBefore(offset).value_or(0);
 }
 
 std::int64_t Boundaries::OfByte(std::int64_t offset) const { return OfUnit(UnitOfByte(offset)); }
@@ -48,23 +48,26 @@ PlanResult Refuse(PlanError error, std::size_t output = 0) {
 
 }  // namespace
 
-PlanResult PlanCut(const Source& source, FrameReader& reader, std::int64_t startTick, std::int64_t endTick,
+PlanResult PlanCut(const Source& source, std::int64_t startTick, std::int64_t endTick,
                    const std::string& outputPath) {
     const std::int64_t duration = source.durationTicks();
     if (startTick >= duration) return Refuse(PlanError::StartNotBeforeDuration);
     if (endTick > duration) return Refuse(PlanError::EndPastDuration);
     if (startTick >= endTick) return Refuse(PlanError::StartNotBeforeEnd);
-    const Boundaries at(source, reader);
+    const Boundaries at(source);
     PlanResult result;
     result.plan.outputs.push_back(
         OutputOfUnits(source, at, outputPath, at.UnitOfTime(startTick), at.UnitOfTime(endTick)));
     return CheckPlan(source, std::move(result));
 }
 
-PlanResult PlanEqualParts(const Source& source, FrameReader& reader, long long count, const std::string& folder) {
+PlanResult PlanEqualParts(const Source& source, long long count, const std::string& folder) {
     if (count < 1) return Refuse(PlanError::NoParts);
     if (folder.empty()) return Refuse(PlanError::NoOutputFolder);
-    const Boundaries at(source, reader);
+    // More parts than units leave one empty for sure: refused before a
+    // plan of them is built, however many were asked for.
+    if (count > source.unitCount()) return Refuse(PlanError::EmptyRange);
+    const Boundaries at(source);
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
     const __int128 size = source.size();
     PlanResult result;
@@ -85,13 +88,14 @@ long long DurationPartCount(const Source& source, std::int64_t partTicks) {
     return static_cast<long long>((source.durationTicks() + partTicks - 1) / partTicks);
 }
 
-PlanResult PlanPartsByDuration(const Source& source, FrameReader& reader, std::int64_t partTicks,
+PlanResult PlanPartsByDuration(const Source& source, std::int64_t partTicks,
                                const std::string& folder) {
     if (partTicks <= 0) return Refuse(PlanError::PartTooShort);
     if (folder.empty()) return Refuse(PlanError::NoOutputFolder);
-    const Boundaries at(source, reader);
+    const Boundaries at(source);
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
     const long long count = DurationPartCount(source, partTicks);
+    if (count > source.unitCount()) return Refuse(PlanError::EmptyRange);
     PlanResult result;
     std::int64_t first = 0;
     for (long long k = 0; k < count; ++k) {

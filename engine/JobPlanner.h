@@ -19,7 +19,7 @@ inline constexpr std::int64_t kMaxOutputSpan = 2147483647;
 // Where the rules of the stream put times and bytes.
 class Boundaries {
 public:
-    Boundaries(const Source& source, FrameReader& reader) : source_(source), reader_(reader) {}
+    explicit Boundaries(const Source& source) : source_(source) {}
 
     // The start of the unit that holds `tick`; the end of the file at or
     // past the duration; the start of the stream before it.
@@ -35,7 +35,6 @@ public:
 
 private:
     const Source& source_;
-    FrameReader& reader_;
 };
 
 enum class PlanError {
@@ -65,12 +64,12 @@ struct PlanResult {
 };
 
 // One output from `startTick` to `endTick`.
-PlanResult PlanCut(const Source& source, FrameReader& reader, std::int64_t startTick, std::int64_t endTick,
+PlanResult PlanCut(const Source& source, std::int64_t startTick, std::int64_t endTick,
                    const std::string& outputPath);
 // `count` parts of equal byte share, into `folder`.
-PlanResult PlanEqualParts(const Source& source, FrameReader& reader, long long count, const std::string& folder);
+PlanResult PlanEqualParts(const Source& source, long long count, const std::string& folder);
 // Parts of `partTicks` each, the last taking what is left, into `folder`.
-PlanResult PlanPartsByDuration(const Source& source, FrameReader& reader, std::int64_t partTicks,
+PlanResult PlanPartsByDuration(const Source& source, std::int64_t partTicks,
                                const std::string& folder);
 
 // The checks every plan passes before anything is written: no empty

@@ -421,19 +421,19 @@ WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceI
     return result;
 }
 
-WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes) {
+WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes,
+                          const FileIdentity& sourceIdentity) {
     JobPlan plan;
     plan.outputs.push_back({path, {Piece::Made(std::move(bytes))}, 0, 0});
-    // No source: no output can be it, and no byte is read from one.
-    const FileIdentity none{};
+    // No byte is read from the source: it is only what must not be written.
     WriteResult result;
     std::string target;
-    if (Failure failure = Locate(path, none, &target, nullptr)) {
+    if (Failure failure = Locate(path, sourceIdentity, &target, nullptr)) {
         result.error = failure.error;
         result.systemError = failure.systemError;
         return result;
     }
-    Writer writer(-1, none, plan.TotalBytes(), nullptr, nullptr);
+    Writer writer(-1, sourceIdentity, plan.TotalBytes(), nullptr, nullptr);
     std::string finalPath;
     if (Failure failure = writer.WriteOutput(plan.outputs[0], &finalPath)) {
         result.error = failure.error;

@@ -63,8 +63,10 @@ WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceI
 
 // Writes `bytes` made by the program (a report) to `path` the same safe
 // way: beside it first, then renamed over it; never into anything that is
-// not a regular file.
-WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes);
+// not a regular file, nor onto the source of `sourceIdentity` (also
+// through a link), when one is given.
+WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes,
+                          const FileIdentity& sourceIdentity = {});
 
 // Checks one output path before anything is written: OutputNotRegular,
 // OutputIsSource or None. A path that does not exist yet is fine.

@@ -1,11 +1,15 @@
 #include "engine/Source.h"
 
+#include <fcntl.h>
+
 #include "engine/ByteSource.h"
+#include "engine/FrameChain.h"
 
 namespace engine {
 
 struct SourceOpener {
-    static OpenResult Open(ByteSource& bytes, const std::string& path, const FileIdentity& identity) {
+    static OpenResult Open(ByteSource& bytes, const std::string& path, const FileIdentity& identity,
+                           WalkProgress* progress, const std::atomic<bool>* cancel) {
         OpenResult result;
         SourceWindow window(bytes);
         FrameReader reader(window);
@@ -14,9 +18,14 @@ struct SourceOpener {
             result.error = reader.failed() ? OpenError::CannotRead : FirstSyncwordError(reader);
             return result;
         }
-        std::optional<ChainIndex> index = ChainIndex::Build(reader, *first);
-        if (!index) {
-            result.error = OpenError::CannotRead;
+        StreamWalk walk = WalkStream(bytes, first->offset, {false, progress, cancel});
+        switch (walk.status) {
+        case StreamWalk::Status::Done: break;
+        case StreamWalk::Status::ReadFailed: result.error = OpenError::CannotRead; return result;
+        case StreamWalk::Status::Cancelled: result.error = OpenError::Cancelled; return result;
+        }
+        if (!WalkFoundStream(walk)) {
+            result.error = OpenError::NotAStream;
             return result;
         }
         auto source = std::make_shared<Source>();
@@ -24,7 +33,8 @@ struct SourceOpener {
         source->identity_ = identity;
         source->identity_.size = bytes.Size();
         source->stream_ = DescribeStream(reader, *first);
-        source->index_ = std::make_shared<const ChainIndex>(std::move(*index));
+        source->index_ = std::make_shared<const ChainIndex>(std::move(walk.index));
+        source->damage_ = std::make_shared<const std::vector<StreamProblem>>(std::move(walk.problems));
         result.source = std::move(source);
         return result;
     }
@@ -75,7 +85,7 @@ private:
     }
 };
 
-OpenResult OpenSource(const std::string& path) {
+OpenResult OpenSource(const std::string& path, WalkProgress* progress, const std::atomic<bool>* cancel) {
     FileSource file(path);
     OpenResult result;
     switch (file.status()) {
@@ -86,11 +96,14 @@ OpenResult OpenSource(const std::string& path) {
     case FileSource::Status::NotRegularFile: result.error = OpenError::NotRegularFile; return result;
     case FileSource::Status::Ok: break;
     }
-    return SourceOpener::Open(file, path, file.identity());
+    // Front to back: let the kernel read well ahead of the walk.
+    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return SourceOpener::Open(file, path, file.identity(), progress, cancel);
 }
 
-OpenResult OpenSourceFrom(ByteSource& bytes, const std::string& path) {
-    return SourceOpener::Open(bytes, path, FileIdentity{});
+OpenResult OpenSourceFrom(ByteSource& bytes, const std::string& path, WalkProgress* progress,
+                          const std::atomic<bool>* cancel) {
+    return SourceOpener::Open(bytes, path, FileIdentity{}, progress, cancel);
 }
 
 }  // namespace engine

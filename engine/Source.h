@@ -1,6 +1,7 @@
 // An opened source as one value: what the file was when it was opened and
-// what its stream is. Made by OpenSource in one step; it never changes
-// afterwards, so every job reads the same facts. A job checks the file's
+// what its stream is, from a walk of every one of its frames. Made by
+// OpenSource in one step; it never changes afterwards, so every job reads
+// the same facts. A job checks the file's
 // identity again before it writes, and refuses a source that changed.
 #pragma once
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/ChainIndex.h"
+#include "engine/StreamWalk.h"
 #include "engine/FileIdentity.h"
 #include "engine/FrameHeader.h"
 
@@ -35,6 +37,9 @@ public:
     std::int64_t firstFrameOffset() const { return index_->FirstUnitOffset(); }
     const StreamParameters& stream() const { return stream_; }
     const ChainIndex& index() const { return *index_; }
+    // The damage the walk met (junk, frames cut short, a truncated end,
+    // changes of stream); the check adds the frames whose CRCs fail.
+    const std::vector<StreamProblem>& damage() const { return *damage_; }
 
     std::int64_t unitCount() const { return index_->UnitCount(); }
     std::int64_t durationTicks() const { return index_->DurationTicks(); }
@@ -50,6 +55,7 @@ private:
     FileIdentity identity_;
     StreamParameters stream_;
     std::shared_ptr<const ChainIndex> index_;
+    std::shared_ptr<const std::vector<StreamProblem>> damage_;
 };
 
 // Why a file could not be opened as a source.
@@ -60,6 +66,8 @@ enum class OpenError {
     CannotRead,        // a read failed
     NoFrames,          // no real frame where one must be
     ReservedSampleRate,  // the first syncword's header has a reserved rate code
+    NotAStream,        // stray frames in something else: more damage than frames, the chain broken throughout
+    Cancelled,         // the walk was stopped
 };
 
 struct OpenResult {
@@ -71,11 +79,13 @@ struct OpenResult {
 // How far into a file the first frame is looked for.
 inline constexpr std::int64_t kFirstFrameSearch = 1 << 20;
 
-// Opens `path` as a source: reads its first frames and, through the chain
-// index, a few more; never the whole file.
-OpenResult OpenSource(const std::string& path);
+// Opens `path` as a source: finds its first unit and walks every frame
+// from there, front to back. `progress` and `cancel` as the walk takes them.
+OpenResult OpenSource(const std::string& path, WalkProgress* progress = nullptr,
+                      const std::atomic<bool>* cancel = nullptr);
 
 // The same on bytes in memory (tests and fuzzing); the identity is empty.
-OpenResult OpenSourceFrom(ByteSource& bytes, const std::string& path);
+OpenResult OpenSourceFrom(ByteSource& bytes, const std::string& path, WalkProgress* progress = nullptr,
+                          const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace engine

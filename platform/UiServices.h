@@ -61,7 +61,8 @@ struct ReportSpec {
     std::string summary;
     std::vector<std::string> columns;
     std::vector<std::vector<std::string>> rows;
-    std::string saveName;  // the file name the save dialog offers
+    std::string saveName;    // the file name the save dialog offers
+    std::string saveFolder;  // the folder it opens in
     // When set, "Repair..." stands beside "Save..." and asks for the file
     // to write with this save dialog.
     std::optional<FileDialogSpec> repair;
@@ -122,6 +123,14 @@ public:
     // longer than about half a second, with the time left. Returns when
     // the job has returned.
     virtual void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) = 0;
+
+    // Runs `work` on a worker thread while the dialog goes on. `work` hands
+    // tasks to the user-interface thread with the function it is given;
+    // `done` runs there after them, once `work` has returned. The desktop
+    // waits for its workers before it goes away, so `work` must stop soon
+    // when the dialog closes (the dialog cancels it in OnDestroy).
+    using UiPoster = std::function<void(std::function<void()>)>;
+    virtual void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) = 0;
 
     // Shows `report` modally with "Save...", "Repair..." when the report
     // offers it, and "Close". Save... and Repair... ask for a file; a

@@ -19,23 +19,16 @@ constexpr ui::Message kCheckCancelled{"The check is cancelled!", ui::Box::Dialog
 constexpr ui::Message kReportNotWritten{"Can not write the report!", ui::Box::App, ""};
 
 // Passes the check's progress to the progress box.
-class CheckReporter final : public engine::CheckProgress {
+class CheckReporter final : public engine::WalkProgress {
 public:
     explicit CheckReporter(platform::ProgressReporter& reporter) : reporter_(reporter) {}
-    void OnChecked(std::int64_t done, std::int64_t total) override {
+    void OnWalked(std::int64_t done, std::int64_t total) override {
         reporter_.Report(total > 0 ? static_cast<int>(done * 100 / total) : 100, "Checking every frame");
     }
 
 private:
     platform::ProgressReporter& reporter_;
 };
-
-std::int64_t DamagedFrames(const engine::CheckReport& report) {
-    std::int64_t count = 0;
-    for (const engine::StreamProblem& problem : report.problems)
-        if (problem.kind != engine::StreamProblem::Kind::Change) ++count;
-    return count;
-}
 
 std::string ReportText(const std::string& heading, const platform::ReportSpec& report) {
     std::string text = heading + "\n" + report.summary + "\n\n";
@@ -48,15 +41,21 @@ std::string ReportText(const std::string& heading, const platform::ReportSpec& r
     return text;
 }
 
-// Writes a report's text where its Save... asked, once the user agrees to
+// Writes a report's text where its Save... asked. The report never takes
+// the source's place, nor a device's: refused before the question to
 // replace a file there.
-void SaveReport(CMainDialog& dialog, const std::string& path, const std::string& text) {
-    if (!ui::MayReplace(dialog, path)) return;
-    const engine::WriteResult written = engine::WriteMadeFile(path, {text.begin(), text.end()});
-    if (written.error == engine::WriteError::OutputNotRegular)
-        ui::ShowMessage(dialog, ui::kOutputNotRegular, path);
-    else if (written.error != engine::WriteError::None)
-        ui::ShowMessage(dialog, kReportNotWritten);
+void SaveReport(CMainDialog& dialog, const engine::Source& source, const std::string& path, const std::string& text) {
+    engine::WriteError refused = engine::CheckOutputPath(path, source.identity());
+    if (refused == engine::WriteError::None) {
+        if (!ui::MayReplace(dialog, path)) return;
+        refused = engine::WriteMadeFile(path, {text.begin(), text.end()}, source.identity()).error;
+    }
+    switch (refused) {
+    case engine::WriteError::None: return;
+    case engine::WriteError::OutputIsSource: ui::ShowMessage(dialog, ui::kOutputIsSource); return;
+    case engine::WriteError::OutputNotRegular: ui::ShowMessage(dialog, ui::kOutputNotRegular, path); return;
+    default: ui::ShowMessage(dialog, kReportNotWritten); return;
+    }
 }
 
 // The repair's progress in one box: reading every frame for the first
@@ -100,9 +99,10 @@ void ShowRepairReport(CMainDialog& dialog, const engine::Source& source, const e
         spec.rows.push_back({engine::ProblemKindName(repair.kind), RepairDone(repair), engine::FormatClockMs(repair.tick),
                              std::to_string(repair.offset), std::to_string(repair.length)});
     spec.saveName = engine::ExtractFileName(engine::WithoutExtension(source.path())) + "-repair.txt";
+    spec.saveFolder = engine::GetDirectoryPart(outputPath);
     const platform::ReportAnswer answer = dialog.Ui().ShowReport(spec);
     if (answer.button == platform::ReportAnswer::Button::Save)
-        SaveReport(dialog, answer.path,
+        SaveReport(dialog, source, answer.path,
                    ReportText("Quorvane repair of " + source.path() + " into " + outputPath, spec));
 }
 
@@ -151,10 +151,7 @@ void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Sourc
 }  // namespace
 
 void CMainDialog::OnCheckStream() {
-    if (!m_source) {
-        ui::ShowMessage(*this, ui::kOpenSourceFirst);
-        return;
-    }
+    if (!HaveSource()) return;
     const std::shared_ptr<const engine::Source> source = m_source;
     engine::CheckReport report;
     Ui().RunWithProgress("Checking", [&](platform::ProgressReporter& reporter) {
@@ -168,7 +165,7 @@ void CMainDialog::OnCheckStream() {
     case engine::CheckReport::Status::ReadFailed: ui::ShowMessage(*this, ui::kReadSourceFailed); return;
     case engine::CheckReport::Status::Cancelled: ui::ShowMessage(*this, kCheckCancelled); return;
     }
-    ShowStreamInfo(DamagedFrames(report));
+    ShowStreamInfo(static_cast<std::int64_t>(report.problems.size()));
 
     platform::ReportSpec spec;
     spec.title = "Stream check";
@@ -182,6 +179,7 @@ void CMainDialog::OnCheckStream() {
         spec.rows.push_back({engine::ProblemKindName(problem.kind), engine::FormatClockMs(problem.tick),
                              std::to_string(problem.offset), std::to_string(problem.length)});
     spec.saveName = engine::ExtractFileName(engine::WithoutExtension(source->path())) + "-check.txt";
+    spec.saveFolder = engine::GetDirectoryPart(source->path());
     // A repaired copy goes beside the source by default.
     if (engine::NeedsRepair(report)) {
         platform::FileDialogSpec repair;
@@ -198,7 +196,7 @@ void CMainDialog::OnCheckStream() {
     switch (answer.button) {
     case platform::ReportAnswer::Button::Close: return;
     case platform::ReportAnswer::Button::Save:
-        SaveReport(*this, answer.path, ReportText("Quorvane stream check of " + source->path(), spec));
+        SaveReport(*this, *source, answer.path, ReportText("Quorvane stream check of " + source->path(), spec));
         return;
     case platform::ReportAnswer::Button::Repair: RepairStream(*this, source, report, answer.path); return;
     }

@@ -28,10 +28,7 @@ std::string CMainDialog::DelaySummary() {
 }
 
 void CMainDialog::OnStartDelay() {
-    if (!m_source) {
-        ui::ShowMessage(*this, ui::kOpenSourceFirst);
-        return;
-    }
+    if (!HaveSource()) return;
     if (!ReadDelayField()) {
         ui::ShowMessage(*this, ui::kDelayNotANumber);
         Ui().FocusControl(res::IDC_DELAY);

@@ -68,12 +68,12 @@ void CMainDialog::UpdateJobSummary() {
                 if (ui.IsRadioChecked(res::IDC_MODE_BY_SIZE)) {
                     const auto count = platform::ParseIntegerField(ui.GetControlText(res::IDC_PART_COUNT));
                     if (count && *count > 0 && *count <= 100'000)
-                        planned = engine::PlanEqualParts(source, access.reader(), *count, ".");
+                        planned = engine::PlanEqualParts(source, *count, ".");
                     else
                         planned.error = engine::PlanError::NoParts;
                 } else {
                     const std::int64_t ms = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
-                    planned = engine::PlanPartsByDuration(source, access.reader(),
+                    planned = engine::PlanPartsByDuration(source,
                                                           engine::TicksFromMilliseconds(ms), ".");
                 }
                 if (planned.error == engine::PlanError::None) text = PartsText(source, planned.plan);

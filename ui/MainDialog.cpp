@@ -171,7 +171,9 @@ bool CMainDialog::OnInitDialog() {
 
 void CMainDialog::OnDestroy() {
     // Enter and Esc end the dialog without the close steps; the player must
-    // not outlive the dialog its window reports to.
+    // not outlive the dialog its window reports to; nor a walk of a source
+    // being opened.
+    CancelOpen();
     DestroyPreview();
     services_.media.Uninitialize();
 }

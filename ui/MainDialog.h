@@ -17,6 +17,9 @@
 
 class CMainDialog : public platform::DialogHandler {
 public:
+    // A source being opened (ui/OpenSource.cpp).
+    struct PendingOpen;
+
     // `parent` is unused: the main dialog has no owner window.
     CMainDialog(platform::Services& services, void* parent);
     ~CMainDialog() override;
@@ -75,6 +78,9 @@ public:
     std::string m_strOutputDir;
     int m_nSplitSeconds = 0;
     platform::OsVersionInfo m_osvi;
+    // The source being opened, while its walk runs; null otherwise.
+    std::shared_ptr<PendingOpen> m_pendingOpen;
+    void FinishOpen(const std::shared_ptr<PendingOpen>& pending);
     // The source named on the command line, opened once the dialog is up.
     std::string m_strOpenAtStart;
 
@@ -100,11 +106,22 @@ public:
 
     // --- Opening a source (ui/OpenSource.cpp) ---
     void OnOpenAc3();
-    // Opens `path` as the source; on failure shows why and leaves the
-    // current source, label and preview as they were.
-    bool OpenSourcePath(const std::string& path);
-    // The stream's description under the label, with the damage known.
-    void ShowStreamInfo(std::int64_t damaged);
+    // Starts opening `path` as the source: the label shows its name at
+    // once, and the walk of its frames runs in the background, its progress
+    // on the stream line. When the walk ends the source, label, fields and
+    // preview move to the new file together; on failure a message says why
+    // and the current source, label and preview stay as they were.
+    void OpenSourcePath(const std::string& path);
+    // The stream's description under the label, with the problems known.
+    void ShowStreamInfo(std::int64_t problems);
+    // Whether there is a source for a job: a source still being walked is
+    // waited for behind a progress box. Says "open a source first" when
+    // there is none; false too when the open being waited for failed.
+    bool HaveSource();
+    // Waits as HaveSource does; false only when the open failed.
+    bool WaitForOpen();
+    // Stops the walk of a source being opened, if any; it changes nothing.
+    void CancelOpen();
 
     // --- The delay (ui/DelayJob.cpp) ---
     void OnStartDelay();

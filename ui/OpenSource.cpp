@@ -1,9 +1,15 @@
 // "Open AC3": choosing a source and making it the dialog's one source.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
 
 #include "engine/PathNames.h"
 #include "engine/TimeUnits.h"
 #include "res/ResourceIds.h"
+#include "ui/JobRunner.h"
 #include "ui/MainDialog.h"
 
 namespace {
@@ -23,11 +29,13 @@ std::string StreamDescription(const engine::StreamParameters& stream) {
            " kbit/s";
 }
 
-void CMainDialog::ShowStreamInfo(std::int64_t damaged) {
+// The stream, and the problems the walk or the check found in it: the same
+// count the check's report gives.
+void CMainDialog::ShowStreamInfo(std::int64_t problems) {
     std::string text;
     if (m_source) {
         text = StreamDescription(m_source->stream());
-        if (damaged > 0) text += " \u2014 " + std::to_string(damaged) + (damaged == 1 ? " damaged frame" : " damaged frames");
+        if (problems > 0) text += " \u2014 " + std::to_string(problems) + (problems == 1 ? " problem" : " problems");
     }
     Ui().SetControlText(res::IDC_STREAM_INFO, text);
 }
@@ -45,30 +53,130 @@ void CMainDialog::OnOpenAc3() {
     OpenSourcePath(*chosen);
 }
 
-bool CMainDialog::OpenSourcePath(const std::string& path) {
-    const engine::OpenResult opened = engine::OpenSource(path);
+// A source being opened: the walk of its frames on a worker, and what the
+// user-interface thread needs to follow it and to wait for it.
+struct CMainDialog::PendingOpen {
+    std::string path;
+    std::atomic<bool> cancel{false};
+    std::atomic<int> percent{0};
+    std::mutex mutex;
+    std::condition_variable walked;
+    bool finished = false;  // under `mutex`
+    engine::OpenResult result;
+};
+
+namespace {
+
+// Hands the walk's progress to the user-interface thread, a step a percent.
+class OpenProgress final : public engine::WalkProgress {
+public:
+    OpenProgress(CMainDialog::PendingOpen& pending, const platform::UiServices::UiPoster& post,
+                 std::function<void(int)> show)
+        : pending_(pending), post_(post), show_(std::move(show)) {}
+    void OnWalked(std::int64_t done, std::int64_t total) override;
+
+private:
+    CMainDialog::PendingOpen& pending_;
+    const platform::UiServices::UiPoster& post_;
+    std::function<void(int)> show_;
+};
+
+std::string WalkLine(int percent) { return "Reading every frame: " + std::to_string(percent) + "%"; }
+
+}  // namespace
+
+void OpenProgress::OnWalked(std::int64_t done, std::int64_t total) {
+    const int percent = total > 0 ? static_cast<int>(done * 100 / total) : 100;
+    if (pending_.percent.exchange(percent) == percent) return;
+    post_([show = show_, percent] { show(percent); });
+}
+
+void CMainDialog::OpenSourcePath(const std::string& path) {
+    CancelOpen();
+    auto pending = std::make_shared<PendingOpen>();
+    pending->path = path;
+    m_pendingOpen = pending;
+    // The name at once; the time comes with the walk's end.
+    Ui().SetControlText(res::IDC_FILE_INFO, engine::ExtractFileName(path));
+    Ui().SetControlText(res::IDC_STREAM_INFO, WalkLine(0));
+    auto show = [this, pending](int percent) {
+        if (pending == m_pendingOpen) Ui().SetControlText(res::IDC_STREAM_INFO, WalkLine(percent));
+    };
+    Ui().RunInBackground(
+        [pending, show](const platform::UiServices::UiPoster& post) {
+            OpenProgress progress(*pending, post, show);
+            engine::OpenResult result = engine::OpenSource(pending->path, &progress, &pending->cancel);
+            std::lock_guard lock(pending->mutex);
+            pending->result = std::move(result);
+            pending->finished = true;
+            pending->walked.notify_all();
+        },
+        [this, pending] { FinishOpen(pending); });
+}
+
+void CMainDialog::CancelOpen() {
+    if (!m_pendingOpen) return;
+    m_pendingOpen->cancel = true;
+    m_pendingOpen.reset();
+    // Back to what the current source shows.
+    Ui().SetControlText(res::IDC_FILE_INFO, m_strFileInfo);
+    ShowStreamInfo(m_source ? static_cast<std::int64_t>(m_source->damage().size()) : 0);
+}
+
+bool CMainDialog::HaveSource() {
+    if (!WaitForOpen()) return false;
+    if (!m_source) {
+        ui::ShowMessage(*this, ui::kOpenSourceFirst);
+        return false;
+    }
+    return true;
+}
+
+bool CMainDialog::WaitForOpen() {
+    if (const std::shared_ptr<PendingOpen> pending = m_pendingOpen) {
+        Ui().RunWithProgress("Opening", [&](platform::ProgressReporter& reporter) {
+            const std::string text = "Reading every frame of " + engine::ExtractFileName(pending->path);
+            std::unique_lock lock(pending->mutex);
+            while (!pending->finished) {
+                if (reporter.CancelRequested()) pending->cancel = true;
+                reporter.Report(pending->percent, text);
+                pending->walked.wait_for(lock, std::chrono::milliseconds(50));
+            }
+        });
+        FinishOpen(pending);
+        return pending->result.error == engine::OpenError::None;
+    }
+    return true;
+}
+
+void CMainDialog::FinishOpen(const std::shared_ptr<PendingOpen>& pending) {
+    // A walk that was cancelled, replaced by another or waited for already.
+    if (pending != m_pendingOpen) return;
+    CancelOpen();
+    const engine::OpenResult& opened = pending->result;
     switch (opened.error) {
     case engine::OpenError::None: break;
     case engine::OpenError::CannotOpen:
-    case engine::OpenError::NotRegularFile: MessageBox("Can not open the AC3 file!", kError); return false;
-    case engine::OpenError::CannotRead: MessageBox("Can not read the AC3 file head!", kError); return false;
-    case engine::OpenError::NoFrames: MessageBox("Can not read the AC3 file frame size!", kError); return false;
-    case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return false;
+    case engine::OpenError::NotRegularFile: MessageBox("Can not open the AC3 file!", kError); return;
+    case engine::OpenError::CannotRead: MessageBox("Can not read the AC3 file head!", kError); return;
+    case engine::OpenError::NoFrames: MessageBox("Can not read the AC3 file frame size!", kError); return;
+    case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return;
+    case engine::OpenError::NotAStream: MessageBox("The file is not an AC3 or E-AC3 stream!", kError); return;
+    case engine::OpenError::Cancelled: return;
     }
     if (opened.source->durationTicks() <= 0) {
         AfxMessageBox(
             "Can not open the AC3 total time! You may not install the AC3 decoder, or the file is corrupt.");
-        return false;
+        return;
     }
 
     // Only now does anything change: the source, its label, the fields and
     // the preview all move to the new file together.
     m_source = opened.source;
-    m_strFileInfo = engine::ExtractFileName(path) + "  (" + engine::FormatClock(m_source->wholeSeconds()) + ")";
+    m_strFileInfo = engine::ExtractFileName(pending->path) + "  (" + engine::FormatClock(m_source->wholeSeconds()) + ")";
     UpdateData(false);
-    ShowStreamInfo(m_source->index().DamageSeen());
+    ShowStreamInfo(static_cast<std::int64_t>(m_source->damage().size()));
     UpdateJobSummary();
     DestroyPreview();
-    CreatePreview(path);
-    return true;
+    CreatePreview(pending->path);
 }

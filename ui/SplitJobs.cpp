@@ -15,10 +15,7 @@
 #include "ui/SecondsField.h"
 
 void CMainDialog::OnStartCut() {
-    if (!m_source) {
-        ui::ShowMessage(*this, ui::kOpenSourceFirst);
-        return;
-    }
+    if (!HaveSource()) return;
     if (!ExchangeTimeFields(true)) return;
     m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
     const std::int64_t start = engine::TicksFromMilliseconds(
@@ -28,24 +25,24 @@ void CMainDialog::OnStartCut() {
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, access.reader(), start, end, m_strOutputFile),
+    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, start, end, m_strOutputFile),
                       ui::kCutEmpty);
 }
 
 void CMainDialog::OnStartSplitBySize() {
-    if (!m_source) return;
+    if (!WaitForOpen() || !m_source) return;
     if (!ExchangePartCount(true)) return;
     if (m_nPartCount < 1) return;
     m_strOutputDir = m_editOutputDir.GetWindowText();
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, access.reader(), m_nPartCount, m_strOutputDir),
+    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, m_nPartCount, m_strOutputDir),
                       ui::kEqualPartEmpty);
 }
 
 void CMainDialog::OnStartSplitByTime() {
-    if (!m_source) return;
+    if (!WaitForOpen() || !m_source) return;
     const std::int64_t partMs = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
     m_nSplitSeconds = static_cast<int>(std::clamp<std::int64_t>(partMs / 1000, INT_MIN, INT_MAX));
     if (partMs <= 0) {
@@ -57,7 +54,7 @@ void CMainDialog::OnStartSplitByTime() {
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
     ui::RunPlannedJob(*this,
-                      engine::PlanPartsByDuration(*m_source, access.reader(),
+                      engine::PlanPartsByDuration(*m_source,
                                                   engine::TicksFromMilliseconds(partMs), m_strOutputDir),
                       ui::kDurationPartEmpty);
 }

@@ -1,5 +1,7 @@
 #include "platform/scripted/ScriptedUi.h"
 
+#include <mutex>
+
 #include <algorithm>
 #include <thread>
 
@@ -216,6 +218,24 @@ void ScriptedUi::RunWithProgress(const std::string& title, const std::function<v
     out_ << "progress " << Quote(title) << " closed\n";
 }
 
+// Background work finishes before the call returns, so a scenario reads
+// the same transcript however fast the machine is: the work runs on a
+// thread of its own while this one waits, then its tasks and `done` run
+// here, in order.
+void ScriptedUi::RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) {
+    std::mutex mutex;
+    std::vector<std::function<void()>> tasks;
+    std::thread worker([&] {
+        work([&](std::function<void()> task) {
+            std::lock_guard lock(mutex);
+            tasks.push_back(std::move(task));
+        });
+    });
+    worker.join();
+    for (const auto& task : tasks) task();
+    done();
+}
+
 ReportAnswer ScriptedUi::ShowReport(const ReportSpec& report) {
     out_ << "report " << Quote(report.title) << ' ' << Quote(report.summary) << '\n';
     for (const auto& row : report.rows) {
@@ -237,6 +257,7 @@ ReportAnswer ScriptedUi::ShowReport(const ReportSpec& report) {
     }
     FileDialogSpec save;
     save.title = "Save the report";
+    save.initialDir = report.saveFolder;
     save.initialFile = report.saveName;
     std::optional<std::string> path = NextPick("file save", save);
     if (!path) return {};

@@ -79,6 +79,7 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
+    void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) override;
     ReportAnswer ShowReport(const ReportSpec& report) override;
     std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> SaveFileDialog(const FileDialogSpec& spec) override;

@@ -70,8 +70,8 @@ ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
                 return {ReportAnswer::Button::Repair, *path};
             continue;
         }
-        wxFileDialog save(&box, "Save the report", wxEmptyString, wxString::FromUTF8(report.saveName),
-                          "Text file (*.txt)|*.txt", wxFD_SAVE);
+        wxFileDialog save(&box, "Save the report", wxString::FromUTF8(report.saveFolder),
+                          wxString::FromUTF8(report.saveName), "Text file (*.txt)|*.txt", wxFD_SAVE);
         if (save.ShowModal() == wxID_OK) {
             wxString path = save.GetDirectory();
             if (!path.EndsWith("/")) path += "/";

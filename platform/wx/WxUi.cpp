@@ -30,7 +30,22 @@ WxUi::WxUi(WxProgramIcon& icon, std::string applicationName)
 
 WxUi::~WxUi() {
     *alive_ = false;
+    for (std::thread& worker : workers_) worker.join();
     help_.reset();
+}
+
+void WxUi::RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) {
+    // Tasks reach the handler only while the dialog is up: after it has
+    // ended they are dropped, and the worker only finishes its work.
+    auto post = [this, alive = alive_](std::function<void()> task) {
+        wxTheApp->CallAfter([this, alive, task = std::move(task)] {
+            if (*alive && handler_ != nullptr && !ended_) task();
+        });
+    };
+    workers_.emplace_back([post, work = std::move(work), done = std::move(done)] {
+        work(post);
+        post(done);
+    });
 }
 
 wxWindow* WxUi::MainDialogWindow() const { return dialog_; }

@@ -3,6 +3,8 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/DialogHandler.h"
 #include "platform/PreviewWindow.h"
@@ -51,6 +53,7 @@ public:
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
+    void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) override;
     ReportAnswer ShowReport(const ReportSpec& report) override;
     std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> SaveFileDialog(const FileDialogSpec& spec) override;
@@ -75,6 +78,7 @@ private:
     // Work queued for the user-interface thread checks this before it runs:
     // it may come after the dialog, or this object, has gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::vector<std::thread> workers_;  // of RunInBackground, joined when the desktop goes
 };
 
 }  // namespace platform::wx

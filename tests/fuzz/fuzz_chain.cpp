@@ -112,7 +112,7 @@ public:
         if (!exact_ && std::getenv("FUZZ_CHAIN_VERBOSE") != nullptr) Describe(source, reader);
         if (!exact_) CHECK(fuzzframes::IrregularInsideRun(walk_, source.index().runs()));
         if (exact_) CheckIndex(source, reader);
-        CheckBoundaries(source, reader);
+        CheckBoundaries(source);
         CheckEqualParts(source, reader);
         CheckPartsByDuration(source, reader);
         CheckCut(source, reader);
@@ -274,8 +274,8 @@ private:
         CHECK(frame && frame->header.StartsUnit());
     }
 
-    void CheckBoundaries(const engine::Source& source, engine::FrameReader& reader) {
-        const engine::Boundaries at(source, reader);
+    void CheckBoundaries(const engine::Source& source) {
+        const engine::Boundaries at(source);
         std::int64_t previous = 0;
         for (std::int64_t t : Queries(duration_, true)) {
             const std::int64_t position = at.OfTime(t);
@@ -358,7 +358,7 @@ private:
     }
 
     void CheckEqualParts(const engine::Source& source, engine::FrameReader& reader) {
-        const engine::PlanResult result = engine::PlanEqualParts(source, reader, parts_, AbsentFolder());
+        const engine::PlanResult result = engine::PlanEqualParts(source, parts_, AbsentFolder());
         std::vector<std::int64_t> units = {0};
         for (long long k = 1; k < parts_; ++k) units.push_back(BruteUnitOfByte(static_cast<std::int64_t>(size_ * k / parts_)));
         units.push_back(static_cast<std::int64_t>(units_.size()));
@@ -370,7 +370,7 @@ private:
         // not a whole number of units.
         const std::int64_t duration = source.durationTicks();
         const std::int64_t partTicks = std::max<std::int64_t>(1, duration * (partShare_ + 1) / 200 - partShare_ % 5);
-        const engine::PlanResult result = engine::PlanPartsByDuration(source, reader, partTicks, AbsentFolder());
+        const engine::PlanResult result = engine::PlanPartsByDuration(source, partTicks, AbsentFolder());
         const std::int64_t count = (duration + partTicks - 1) / partTicks;
         CHECK(engine::DurationPartCount(source, partTicks) == count);
         std::vector<std::int64_t> units = {0};
@@ -383,7 +383,7 @@ private:
         const std::vector<std::int64_t> times = Queries(duration_, true);
         const std::int64_t start = times[seed_ % times.size()], end = times[(seed_ >> 5) % times.size()];
         const std::string path = AbsentFolder() + "/cut.ac3";
-        const engine::PlanResult result = engine::PlanCut(source, reader, start, end, path);
+        const engine::PlanResult result = engine::PlanCut(source, start, end, path);
         const std::int64_t first = BruteUnitAtTime(start), last = BruteUnitAtTime(end);
         // The cut is refused by the duration the source knows.
         const std::int64_t duration = source.durationTicks();

@@ -23,10 +23,10 @@ namespace {
 using engine::ChainElement;
 using engine::StreamProblem;
 
-class Progress final : public engine::CheckProgress {
+class Progress final : public engine::WalkProgress {
 public:
     explicit Progress(std::int64_t size) : size_(size) {}
-    void OnChecked(std::int64_t done, std::int64_t total) override {
+    void OnWalked(std::int64_t done, std::int64_t total) override {
         CHECK(total == size_);
         CHECK(done >= last_ && done <= total);
         last_ = done;

@@ -2,16 +2,21 @@
 # A long split behind the progress box: the box appears with the part
 # being written, Cancel stops the job, and the folder then holds only the
 # parts finished before it, each whole, and no trace of the one cut off.
-# The source (about 770 MB) is dropped from the page cache first, so the
-# job reads it from disk and lasts long enough to be cancelled.
+# The gate lets the first part through and holds the job at the
+# first write of the second until the test has pressed Cancel, so the job
+# is caught in the middle however fast the machine is. Each part (about
+# 17 MiB) takes more than one of the writer's 16 MiB chunks, so the job
+# looks at Cancel again before the second part is whole.
 source "$GUI_DIR/common.bash"
 
 source=$WORK/big.ac3
-for _ in $(seq 500); do cat "$MEDIA/tone48.ac3"; done >"$source"
-dd if="$source" iflag=nocache count=0 status=none
+for _ in $(seq 90); do cat "$MEDIA/tone48.ac3"; done >"$source"
 mkdir "$WORK/parts"
 
-"$EXE" "$source" &
+QUORVANE_GATE_DIR=$WORK/parts QUORVANE_GATE_OPEN=$WORK/gate-open \
+    LD_PRELOAD="$BUILD/quorvane-io-gate.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$EXE" "$source" &
 PID=$!
 WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
     fail "the main dialog did not appear"
@@ -30,6 +35,8 @@ box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Splitting$' | head
 sleep 0.5
 import -window root "$BUILD/quorvane-progress.png"
 press "$box" Escape
+sleep 0.5
+touch "$WORK/gate-open"
 message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Message$' | head -n 1) ||
     fail "no message after Cancel"
 import -window root "$BUILD/quorvane-cancelled.png"
@@ -37,7 +44,8 @@ press "$message" Return
 
 parts=("$WORK"/parts/big_*.ac3)
 [ -e "${parts[0]}" ] || fail "no part was finished before Cancel"
-[ "${#parts[@]}" -lt 8 ] || fail "all parts were written: the job was not cancelled"
+[ "${#parts[@]}" -eq 1 ] || fail "${#parts[@]} parts were written: the job was not held at the second"
+[ "$(basename "${parts[0]}")" = big_0.ac3 ] || fail "the finished part is ${parts[0]}"
 [ -z "$(find "$WORK/parts" -name '.*' -type f)" ] || fail "a temporary file was left behind"
 cmp <(head -c "$(cat "${parts[@]}" | wc -c)" "$source") <(cat "${parts[@]}") ||
     fail "the finished parts are not the start of the source"

@@ -204,9 +204,9 @@ Bytes LongStream() {
     return stream;
 }
 
-class RecordedProgress : public engine::CheckProgress {
+class RecordedProgress : public engine::WalkProgress {
 public:
-    void OnChecked(std::int64_t done, std::int64_t total) override {
+    void OnWalked(std::int64_t done, std::int64_t total) override {
         calls.emplace_back(done, total);
         if (cancel != nullptr && calls.size() == cancelAt) cancel->store(true);
     }

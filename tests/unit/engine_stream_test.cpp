@@ -362,7 +362,7 @@ TEST_P(StreamScenarioTest, OpeningCountsTheUnitsOfTheWalk) {
 }
 
 TEST_P(StreamScenarioTest, TimesFallOnUnitStarts) {
-    const engine::Boundaries at(*source_, *reader_);
+    const engine::Boundaries at(*source_);
     const std::int64_t duration = walk_.durationTicks;
     // A step of a third of a unit and a tick more lands at every phase
     // within the units; each unit's first tick and the tick before it are
@@ -376,7 +376,7 @@ TEST_P(StreamScenarioTest, TimesFallOnUnitStarts) {
 }
 
 TEST_P(StreamScenarioTest, BytesFallOnUnitStarts) {
-    const engine::Boundaries at(*source_, *reader_);
+    const engine::Boundaries at(*source_);
     std::int64_t previous = 0;
     for (std::int64_t offset = 0; offset <= Size() + 10; offset += 331) {
         const std::int64_t position = at.OfByte(offset);
@@ -395,7 +395,7 @@ TEST_P(StreamScenarioTest, EqualPartsJoinToTheSource) {
         std::vector<std::int64_t> starts;
         for (long long k = 0; k < count; ++k)
             starts.push_back(ExpectedOfByte(static_cast<std::int64_t>(static_cast<__int128>(Size()) * k / count)));
-        ExpectPartsJoinToSource(engine::PlanEqualParts(*source_, *reader_, count, temp_.Path()), starts);
+        ExpectPartsJoinToSource(engine::PlanEqualParts(*source_, count, temp_.Path()), starts);
     }
 }
 
@@ -406,7 +406,7 @@ TEST_P(StreamScenarioTest, PartsByDurationJoinToTheSource) {
         SCOPED_TRACE(std::to_string(partTicks) + " ticks a part");
         std::vector<std::int64_t> starts;
         for (std::int64_t k = 0; k * partTicks < duration; ++k) starts.push_back(ExpectedOfTime(k * partTicks));
-        ExpectPartsJoinToSource(engine::PlanPartsByDuration(*source_, *reader_, partTicks, temp_.Path()), starts);
+        ExpectPartsJoinToSource(engine::PlanPartsByDuration(*source_, partTicks, temp_.Path()), starts);
     }
 }
 

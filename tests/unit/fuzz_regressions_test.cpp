@@ -62,7 +62,7 @@ void ExpectIndexFollowsTheWalk(Opened& opened) {
     const std::vector<std::int64_t> walked = WalkedUnitStarts(opened);
     ASSERT_EQ(opened.source->unitCount(), static_cast<std::int64_t>(walked.size()));
     for (std::size_t unit = 0; unit < walked.size(); ++unit)
-        ASSERT_EQ(opened.source->index().UnitStart(static_cast<std::int64_t>(unit), opened.reader), walked[unit])
+        ASSERT_EQ(opened.source->index().UnitStart(static_cast<std::int64_t>(unit)), walked[unit])
             << "unit " << unit;
 }
 
@@ -120,10 +120,11 @@ TEST(FuzzRegressionTest, IndexSeesUnitsShrinkWhenADependentSubstreamEnds) {
     }
 }
 
-TEST(FuzzRegressionTest, BoundariesAvoidDamageTheIndexCannotSee) {
-    // Damage that leaves the far end of a regular stretch in place is not
-    // seen by the index, which counts its units as if whole; a boundary
-    // there fell in the damage, not on a frame.
+TEST(FuzzRegressionTest, BoundariesFallOnUnitsAroundDamageThatKeepsTheGrid) {
+    // Damage that leaves the far end of a regular stretch in place went
+    // unseen when the index predicted regular stretches: it counted their
+    // units as if whole, and a boundary there fell in the damage, not on a
+    // frame.
     const Bytes frame = Ac3(0, 0);
     const auto size = frame.size();
     Bytes overwritten = Times(frame, 200);
@@ -136,7 +137,7 @@ TEST(FuzzRegressionTest, BoundariesAvoidDamageTheIndexCannotSee) {
     for (const Bytes& bytes : {overwritten, shifted}) {
         Opened opened(bytes);
         ASSERT_TRUE(opened.source);
-        const engine::Boundaries at(*opened.source, opened.reader);
+        const engine::Boundaries at(*opened.source);
         std::int64_t previous = 0;
         for (std::int64_t unit = 0; unit <= opened.source->unitCount(); ++unit) {
             const std::int64_t position = at.OfUnit(unit);

@@ -1,0 +1,80 @@
+// The walk of a stream: every frame of the chain, from the first unit to
+// the end of the file, read front to back in large blocks (holes of sparse
+// files skipped). It finds every unit start, which it adds to the index,
+// and the damage on the way: junk, frames cut short, a truncated last
+// frame, changes of stream. Asked to, it also verifies every frame's CRCs,
+// which is the stream check. Opening a source, checking it and repairing
+// it all take the same walk, so they count the same units and the same
+// damage.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/ByteSource.h"
+#include "engine/ChainIndex.h"
+
+namespace engine {
+
+struct StreamProblem {
+    enum class Kind {
+        Crc,        // a real frame whose CRC fails
+        Short,      // a frame cut short: its header claims bytes the next real frame holds
+        Junk,       // bytes between real frames
+        Truncated,  // the last frame runs past the end of the file
+        Change,     // a unit whose format, rate, layout or bit rate differ from the unit before it
+    };
+    Kind kind;
+    std::int64_t offset;  // byte
+    std::int64_t length;  // bytes
+    // The time of the unit the problem lies in. Junk and frames cut short
+    // lie in no unit: they take the time of the unit that follows them (the
+    // duration at the end of the file).
+    std::int64_t tick;
+};
+
+// "crc", "short", "junk", "truncated", "change".
+const char* ProblemKindName(StreamProblem::Kind kind);
+
+// Reported as the walk goes, every few MiB; called on the walk's thread.
+class WalkProgress {
+public:
+    virtual ~WalkProgress() = default;
+    virtual void OnWalked(std::int64_t /*bytesDone*/, std::int64_t /*total*/) {}
+};
+
+struct WalkOptions {
+    bool verifyCrc = false;
+    WalkProgress* progress = nullptr;
+    // Set from any thread, stops the walk within a few MiB.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+struct StreamWalk {
+    enum class Status { Done, ReadFailed, Cancelled };
+    Status status = Status::Done;
+    ChainIndex index;
+    std::vector<StreamProblem> problems;  // in the order of their offsets
+    // Bytes of junk and of frames cut short that hold data: the holes of a
+    // sparse file are not counted.
+    std::int64_t damagedDataBytes = 0;
+    std::int64_t frameBytes = 0;  // bytes of the real frames walked
+};
+
+// Walks `bytes` from `from`, where the first unit starts.
+StreamWalk WalkStream(ByteSource& bytes, std::int64_t from, const WalkOptions& options = {});
+
+// Whether a walk found a stream, or stray frames in something else: the
+// frames of a stream follow each other, and its damage comes in bursts
+// between long stretches of good units. Refused when damage holding data
+// outweighs the frames and the chain breaks more often than once in four
+// units.
+bool WalkFoundStream(const StreamWalk& walk);
+
+// The frame CRC as the walk computes it: the same value as Crc16 and
+// FrameCrcHolds, but 64 bytes a step by carry-less multiplication where the
+// processor has it, since the check computes the CRC of every byte.
+std::uint16_t CheckCrc16(std::uint16_t crc, const std::uint8_t* data, std::size_t size);
+bool CheckCrcHolds(const FrameHeader& header, const std::uint8_t* frame);
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#!/bin/bash
+# Opening walks the source in the background: held at its first read, the
+# dialog shows the file's name without its time and stays responsive; a
+# split started meanwhile waits for the walk behind the "Opening" box and
+# then runs on the new source; the time shows once the walk has ended.
+source "$GUI_DIR/common.bash"
+
+source=$WORK/film.ac3
+for _ in $(seq 8); do cat "$MEDIA/tone48.ac3"; done >"$source"
+mkdir "$WORK/parts"
+
+QUORVANE_GATE_READ=$source QUORVANE_GATE_OPEN=$WORK/gate-open \
+    LD_PRELOAD="$BUILD/quorvane-io-gate.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$EXE" "$source" &
+PID=$!
+WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
+    fail "the main dialog did not appear"
+measure_dialog
+sleep 1
+
+label() {
+    xdotool mousemove --window "$WID" 1 1
+    import -window "$WID" "$WORK/dialog.png"
+    crop "$WORK/dialog.png" 70 8 200 11 "$1"
+}
+label "$WORK/label-walking.png"
+import -window root "$BUILD/quorvane-open-walking.png"
+
+click 102 45 # "By size": the dialog answers while the walk is held
+click 85 87  # the number of parts
+xdotool key ctrl+a && xdotool type "2"
+click 148 140 # the output folder
+xdotool key ctrl+a && xdotool type "$WORK/parts/"
+click 32 198 # "Start"
+
+timeout 30 xdotool search --sync --onlyvisible --name '^Opening$' >/dev/null ||
+    fail "the split did not wait for the walk behind the Opening box"
+[ -z "$(ls -A "$WORK/parts")" ] || fail "a part was written before the walk ended"
+touch "$WORK/gate-open"
+
+message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Message$' | head -n 1) ||
+    fail "no message after the split"
+press "$message" Return
+sleep 0.5
+label "$WORK/label-walked.png"
+[ "$(compare -metric AE "$WORK/label-walking.png" "$WORK/label-walked.png" null: 2>&1 || true)" != 0 ] ||
+    fail "the label did not change when the walk ended"
+
+parts=("$WORK"/parts/film_*.ac3)
+[ "${#parts[@]}" -eq 2 ] || fail "${#parts[@]} parts were written, not 2"
+cmp <(cat "${parts[@]}") "$source" || fail "the parts are not the source"
+"$GUI_DIR/x11-close" "$WID"
+wait "$PID" || true
+echo "ok: open_walk.sh"
