@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <set>
 
 #include "StreamFixtures.h"
@@ -463,6 +464,82 @@ TEST(RepairTest, ReportsProgressStopsWhenCancelledAndFailsOnAReadError) {
         EXPECT_EQ(plan.planned.error, PlanError::SourceReadFailed);
         EXPECT_TRUE(plan.planned.plan.outputs.empty());
     }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// The bytes a plan's output holds, made in memory.
+Bytes Assemble(const Bytes& source, const engine::PlannedOutput& output) {
+    Bytes bytes;
+    for (const engine::Piece& piece : output.pieces) {
+        if (piece.IsRepeated()) {
+            for (std::int64_t i = 0; i < piece.repeat; ++i)
+                bytes.insert(bytes.end(), piece.pattern->begin(), piece.pattern->end());
+        } else if (piece.IsMade()) {
+            bytes.insert(bytes.end(), piece.made.begin(), piece.made.end());
+        } else {
+            const Bytes range = Slice(source, static_cast<std::size_t>(piece.begin), static_cast<std::size_t>(piece.end));
+            bytes.insert(bytes.end(), range.begin(), range.end());
+        }
+    }
+    return bytes;
+}
+
+// Damage of every kind at random places, several at a time, in streams of
+// every kind and in streams joined: each repaired copy passes the check but
+// for changes, and lasts the source's duration and the time given back.
+TEST(RepairTest, RandomDamageIsRepairedIntoACopyThatPassesTheCheck) {
+    const std::vector<Bytes> streams = {Media("noise48.ac3"), Media("noise44.ac3"), Media("noise48.ec3"),
+                                        Media("noise44.ec3"), Media("noise51.ec3"), Dependent()};
+    std::mt19937 random(20240611);
+    const auto below = [&random](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    TempFolder folder;
+    int repaired = 0;
+    for (int round = 0; round < 150; ++round) {
+        Bytes bytes = streams[below(streams.size())];
+        if (below(3) == 0) bytes = fixtures::Concatenated(std::move(bytes), streams[below(streams.size())]);
+        std::string damage;
+        for (std::size_t d = 0, count = 1 + below(6); d < count; ++d) {
+            const std::size_t at = 2000 + below(bytes.size() - 4000);
+            switch (below(5)) {
+            case 0: bytes = fixtures::WithByteFlipped(bytes, at); damage += "flip "; break;
+            case 1: bytes = fixtures::WithoutBytes(bytes, at, 1 + below(1500)); damage += "cut "; break;
+            case 2: {
+                Bytes junk(1 + below(3000));
+                for (std::uint8_t& b : junk) b = static_cast<std::uint8_t>(random());
+                bytes = fixtures::WithInserted(bytes, at, junk);
+                damage += "junk ";
+                break;
+            }
+            case 3: bytes = fixtures::TruncatedTo(bytes, bytes.size() - 1 - below(1000)); damage += "end "; break;
+            default:
+                for (std::size_t k = 0, n = 1 + below(500); k < n; ++k) bytes[at + k] = static_cast<std::uint8_t>(random());
+                damage += "overwrite ";
+            }
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ": " + damage);
+        engine::MemorySource memory(bytes);
+        const engine::OpenResult opened = engine::OpenSourceFrom(memory, "damaged");
+        if (!opened.source) continue;
+        const engine::CheckReport report = engine::CheckStream(*opened.source, memory);
+        ASSERT_EQ(report.status, engine::CheckReport::Status::Done);
+        if (!engine::NeedsRepair(report)) continue;
+        engine::SourceAccess access(*opened.source, memory);
+        const engine::RepairPlan plan = engine::PlanRepair(*opened.source, access.reader(), report, folder / "out");
+        ASSERT_EQ(plan.planned.error, PlanError::None);
+        ++repaired;
+
+        engine::MemorySource copyBytes(Assemble(bytes, plan.planned.plan.outputs.at(0)));
+        const engine::OpenResult copy = engine::OpenSourceFrom(copyBytes, "repaired");
+        ASSERT_TRUE(copy.source);
+        const engine::CheckReport again = engine::CheckStream(*copy.source, copyBytes);
+        for (const engine::StreamProblem& problem : again.problems)
+            EXPECT_EQ(problem.kind, Kind::Change) << engine::ProblemKindName(problem.kind) << " at " << problem.offset;
+        EXPECT_EQ(again.units, plan.units);
+        EXPECT_EQ(copy.source->durationTicks(), opened.source->durationTicks() + plan.restoredTicks);
+        EXPECT_EQ(copy.source->durationTicks(), plan.durationTicks);
+    }
+    // Most rounds leave something to repair.
+    EXPECT_GT(repaired, 100);
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
