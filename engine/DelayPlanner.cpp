@@ -191,6 +191,8 @@ DelayPlan PlanDelay(const Source& source, FrameReader& reader, std::int64_t dela
         delay.planned = Refused(PlanError::DelayPastEnd);
         return delay;
     }
+    // What is dropped lasts what its units last, whatever their rates.
+    if (delay.units < 0) delay.appliedTicks = -source.index().UnitTime(-delay.units);
     if (delay.appliedTicks > kMaxDelayTicks) {
         delay.planned = Refused(PlanError::DelayOverAnHour);
         return delay;

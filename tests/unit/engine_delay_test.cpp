@@ -255,6 +255,27 @@ TEST(DelayTest, RefusesDroppingEveryUnitAndMoreThanAnHourOfSilence) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// Dropping units reports the time they held: where the rate changes among
+// them, that is not their count times the first unit's duration.
+TEST(DelayTest, DroppedTimeIsTheTimeOfTheUnitsDropped) {
+    const Bytes slow = ReadFile(fixtures::MediaPath("tone32.ac3"));  // units of 48 ms
+    const Bytes fast = ReadFile(fixtures::MediaPath("tone48.ac3"));  // units of 32 ms
+    TempFolder folder;
+    const std::string path = folder / "joined.ac3";
+    Bytes joined = Slice(slow, 0, 2 * 2304);
+    joined.insert(joined.end(), fast.begin(), fast.end());
+    fixtures::WriteFile(path, joined);
+    const auto source = Open(path);
+    ASSERT_TRUE(source);
+    engine::SourceAccess access(*source);
+    // 192 ms is 4 units of the first one's 48 ms: two of 48 ms and two of 32.
+    const DelayPlan delay = engine::PlanDelay(*source, access.reader(), -192 * kMs, folder / "out.ac3");
+    ASSERT_EQ(delay.planned.error, PlanError::None);
+    EXPECT_EQ(delay.units, -4);
+    EXPECT_EQ(delay.appliedTicks, -160 * kMs);
+    EXPECT_EQ(delay.planned.plan.outputs.at(0).pieces.back().begin, 2 * 2304 + 2 * 1536);
+}
+
 // An hour of silence is one silent unit in memory, repeated: at 44.1 kHz,
 // where the sizes alternate, a run per stretch of one size.
 TEST(DelayTest, AnHourOfSilenceIsPlannedInBoundedMemory) {
