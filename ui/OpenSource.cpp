@@ -17,6 +17,13 @@ namespace {
 
 const char kError[] = "Error";
 
+// "This file is a Matroska file, not an AC3 file! Please extract its audio
+// track first (for example with mkvextract)."
+std::string ContainerText(engine::ContainerKind kind) {
+    return std::string("This file is ") + engine::ContainerPhrase(kind) + ", not an AC3 file! Please " +
+           engine::ContainerHint(kind) + ".";
+}
+
 }  // namespace
 
 // "AC3, 5.1, 48 kHz, 448 kbit/s".
@@ -164,6 +171,7 @@ void CMainDialog::FinishOpen(const std::shared_ptr<PendingOpen>& pending) {
     case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return;
     case engine::OpenError::NotAStream: MessageBox("The file is not an AC3 or E-AC3 stream!", kError); return;
     case engine::OpenError::Cancelled: return;
+    case engine::OpenError::Container: MessageBox(ContainerText(opened.container), kError); return;
     }
     if (opened.source->durationTicks() <= 0) {
         AfxMessageBox(
