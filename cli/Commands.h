@@ -36,4 +36,12 @@ struct DelayRequest {
 };
 int RunDelay(const DelayRequest& request);
 
+struct RepairRequest {
+    std::string sourcePath;
+    std::string outputPath;
+    bool force = false;
+    bool json = false;
+};
+int RunRepair(const RepairRequest& request);
+
 }  // namespace cli

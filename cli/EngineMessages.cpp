@@ -63,6 +63,10 @@ PathMessage DescribePlanError(const engine::Source& source, const engine::PlanRe
     case PlanError::DelayOverAnHour: return {sourcePath, "--by would put more than an hour of silence in front"};
     case PlanError::NoSilentFrame:
         return {sourcePath, "cannot make a silent frame like its first frames, so it cannot be delayed"};
+    case PlanError::SourceReadFailed: return {sourcePath, "a read failed; nothing was written"};
+    case PlanError::CheckDiffers:
+        return {sourcePath, "its frames are not those the check found; run the command again"};
+    case PlanError::Cancelled: return {sourcePath, "interrupted; nothing was written"};
     }
     return {sourcePath, "refused"};
 }

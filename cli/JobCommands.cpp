@@ -1,6 +1,6 @@
 // cut, split and delay: plan the job with the engine, refuse what it
 // refuses, keep existing files unless --force, then write with progress
-// and a way to stop.
+// and a way to stop. Also the steps the repair shares with them.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "cli/EngineMessages.h"
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
+#include "cli/JobSteps.h"
 #include "cli/OpenedSource.h"
 #include "engine/DelayPlanner.h"
 #include "engine/JobPlanner.h"
@@ -20,7 +21,6 @@
 #include "engine/TimeUnits.h"
 
 namespace cli {
-namespace {
 
 // Every output that already exists, said once each. A name that exists in
 // any form counts, a dangling link included: writing through it would
@@ -35,6 +35,14 @@ bool ReportExistingOutputs(const engine::JobPlan& plan) {
     }
     return any;
 }
+
+int ReportInterrupted(const std::string& what) {
+    Report(what);
+    const int signal = InterruptScope::ReceivedSignal();
+    return kExitSignalBase + (signal != 0 ? signal : 2);
+}
+
+namespace {
 
 std::string JoinPaths(const std::vector<std::string>& paths) {
     std::string joined;
@@ -52,22 +60,17 @@ int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& resu
                 JoinPaths(result.finishedPaths);
     if (result.outputsFinished < total)
         what += "; the unfinished " + plan.outputs[result.outputsFinished].path + " was removed";
-    Report(what);
-    const int signal = InterruptScope::ReceivedSignal();
-    return kExitSignalBase + (signal != 0 ? signal : 2);
+    return ReportInterrupted(what);
 }
 
-// Frames the program makes itself, the same in every output of a job.
-struct Made {
-    std::int64_t units = 0;
-    std::int64_t ticks = 0;
-    std::string note;
-};
+}  // namespace
 
-int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made) {
+int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made,
+          std::vector<std::string>* finishedPaths) {
     engine::CancelFlag cancel{false};
     JobProgress progress(source, plan, isatty(STDERR_FILENO) == 1);
     progress.SetMade(made.units, made.ticks, made.note);
+    progress.ListOutputs(finishedPaths == nullptr);
     engine::WriteResult result;
     {
         InterruptScope interrupts(cancel);
@@ -81,8 +84,23 @@ int Write(const engine::Source& source, const engine::JobPlan& plan, const Made&
         if (result.outputsFinished > 0) Report("finished before the error: " + JoinPaths(result.finishedPaths));
         return kExitFailed;
     }
+    if (finishedPaths != nullptr) *finishedPaths = result.finishedPaths;
     return kExitOk;
 }
+
+Opened OpenForJob(const std::string& path) {
+    Opened opened;
+    opened.source = OpenOrReport(path);
+    if (!opened.source) return opened;
+    opened.access = std::make_unique<engine::SourceAccess>(*opened.source);
+    if (opened.access->status() != engine::SourceAccess::Status::Ok) {
+        Report(path, DescribeAccess(opened.access->status()));
+        opened.source.reset();
+    }
+    return opened;
+}
+
+namespace {
 
 // The steps after planning, shared by every job.
 int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force,
@@ -96,23 +114,6 @@ int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, 
     // refused job leaves no part behind.
     if (!force && ReportExistingOutputs(planned.plan)) return kExitFailed;
     return Write(source, planned.plan, made);
-}
-
-struct Opened {
-    std::shared_ptr<const engine::Source> source;
-    std::unique_ptr<engine::SourceAccess> access;
-};
-
-Opened OpenForJob(const std::string& path) {
-    Opened opened;
-    opened.source = OpenOrReport(path);
-    if (!opened.source) return opened;
-    opened.access = std::make_unique<engine::SourceAccess>(*opened.source);
-    if (opened.access->status() != engine::SourceAccess::Status::Ok) {
-        Report(path, DescribeAccess(opened.access->status()));
-        opened.source.reset();
-    }
-    return opened;
 }
 
 // info shows the duration rounded to the millisecond; that time typed back

@@ -52,6 +52,9 @@ enum class PlanError {
     DelayPastEnd,            // a negative delay that would drop every unit
     DelayOverAnHour,         // a positive delay of more than an hour
     NoSilentFrame,           // the stream's first frames give no silent frame of their kind
+    SourceReadFailed,        // a read of the source failed while the plan was made
+    CheckDiffers,            // the source's frames are not those its check reported
+    Cancelled,               // stopped while the plan was made
 };
 
 struct PlanResult {

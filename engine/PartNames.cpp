@@ -42,6 +42,13 @@ std::string PartFileName(const std::string& sourcePath, long long part, long lon
     return ExtractFileName(WithoutExtension(sourcePath)) + "_" + number + extension;
 }
 
+std::string RepairedFileName(Syntax syntax, const std::string& sourcePath) {
+    const std::string name = ExtractFileName(sourcePath);
+    const std::string stem = WithoutExtension(name);
+    const std::string extension = stem.size() < name.size() ? name.substr(stem.size()) : OutputExtension(syntax, name);
+    return stem + "_repaired" + extension;
+}
+
 std::string WithExtension(const std::string& path, const std::string& extension) {
     return WithoutExtension(path) + extension;
 }

@@ -40,6 +40,9 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     case PlanError::DelayPastEnd: ShowMessage(dialog, kDelayPastEnd); return;
     case PlanError::DelayOverAnHour: ShowMessage(dialog, kDelayOverAnHour); return;
     case PlanError::NoSilentFrame: ShowMessage(dialog, kNoSilentFrame); return;
+    case PlanError::SourceReadFailed: ShowMessage(dialog, kReadSourceFailed); return;
+    case PlanError::CheckDiffers: ShowMessage(dialog, kCheckOutdated); return;
+    case PlanError::Cancelled: return;  // the job says so itself
     }
 }
 
@@ -94,6 +97,8 @@ std::string CancelledText(const engine::WriteResult& result) {
     return text;
 }
 
+}  // namespace
+
 void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
     using engine::WriteError;
     const std::string path =
@@ -110,8 +115,6 @@ void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, cons
     case WriteError::WriteFailed: ShowMessage(dialog, kWriteOutputFailed); return;
     }
 }
-
-}  // namespace
 
 bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access) {
     switch (access.status()) {
