@@ -8,8 +8,8 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/EngineMessages.h"
 #include "cli/Interrupt.h"
-#include "cli/OpenedSource.h"
 #include "engine/StreamCheck.h"
 #include "engine/TimeUnits.h"
 
@@ -92,29 +92,25 @@ void PrintTable(const engine::Source& source, const engine::CheckReport& report)
 }  // namespace
 
 int RunCheck(const std::string& sourcePath, bool json) {
-    const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
-    if (!source) return kExitFailed;
+    // The source is opened and checked in one walk: the file is read once.
     engine::CancelFlag cancel{false};
     engine::CheckReport report;
+    engine::OpenResult opened;
     {
         CheckLine line(isatty(STDERR_FILENO) == 1);
         InterruptScope interrupts(cancel);
-        report = engine::CheckSourceFile(*source, &line, &cancel);
+        opened = engine::OpenAndCheckSource(sourcePath, &report, &line, &cancel);
     }
-    using Status = engine::CheckReport::Status;
-    switch (report.status) {
-    case Status::Done: break;
-    case Status::CannotOpen: Report(sourcePath, "cannot open it again to read it"); return kExitFailed;
-    case Status::SourceChanged:
-        Report(sourcePath, "changed since it was opened; run the check again");
-        return kExitFailed;
-    case Status::ReadFailed: Report(sourcePath, "a read failed; the check is incomplete"); return kExitFailed;
-    case Status::Cancelled: {
+    if (opened.error == engine::OpenError::Cancelled) {
         Report(sourcePath, "check interrupted");
         const int signal = InterruptScope::ReceivedSignal();
         return kExitSignalBase + (signal != 0 ? signal : 2);
     }
+    if (!opened.source) {
+        Report(sourcePath, DescribeOpenError(opened.error, opened.systemError));
+        return kExitFailed;
     }
+    const engine::Source* source = opened.source.get();
     if (json)
         PrintJson(*source, report);
     else

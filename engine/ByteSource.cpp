@@ -74,7 +74,7 @@ std::int64_t FileSource::NextHole(std::int64_t position) {
 SourceWindow::SourceWindow(ByteSource& source, std::size_t window)
     : source_(source), size_(source.Size()), buffer_(window) {}
 
-const std::uint8_t* SourceWindow::Bytes(std::int64_t position, std::size_t count, std::size_t* available) {
+const std::uint8_t* SourceWindow::Read(std::int64_t position, std::size_t count, std::size_t* available) {
     *available = 0;
     if (failed_ || position < 0 || position >= size_) return nullptr;
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size_ - position));

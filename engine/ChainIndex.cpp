@@ -55,7 +55,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
         UnitRun& run = runs_.back();
         if (run.unitTicks == ticks && SameKind(run.header, header)) {
             const std::int64_t last = run.count - 1;  // the step after it is the one to add
-            const std::int64_t distance = offset - run.StartOf(last);
+            const std::int64_t distance = offset - run.lastStart_;
             bool joins = false;
             if (run.count == 1) {
                 run.step = distance;
@@ -77,6 +77,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
             }
             if (joins) {
                 ++run.count;
+                run.lastStart_ = offset;
                 return;
             }
         }
@@ -85,6 +86,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
     run.firstUnit = UnitCount();
     run.count = 1;
     run.firstOffset = offset;
+    run.lastStart_ = offset;
     run.firstTick = DurationTicks();
     run.unitTicks = ticks;
     run.header = header;
