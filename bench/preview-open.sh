@@ -20,6 +20,6 @@ export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
 unset DISPLAY WAYLAND_DISPLAY
 "$build/bench/preview_open" "$source" | tee "$work/preview"
-# graph built and prerolled, then the player's own open: "ready" follows "player"
-graph=$(awk '$1 == "graph" { print $5 }' "$work/preview")
+# the median of "graph": built and prerolled
+graph=$(awk '$1 == "graph" { print $6 }' "$work/preview")
 bench_goal "preview of a one-hour source, graph built and prerolled (ms)" "$graph" "<" 300
