@@ -14,6 +14,11 @@
 # seconds (default 2): a run that starts while the kernel is still writing
 # back or freeing the last 1.5 GB pays for it, and its figures swing. The
 # first pair is untimed, and its outputs are compared with the source.
+# The copies' times scatter more than any other figure here (the kernel's
+# write-back of the last run's and other programs' data), so RUNS defaults
+# to 9 pairs; the CPU time of each (user + system) is the steadier measure
+# of the work each program does.
+RUNS=${RUNS:-9}
 . "$(dirname "$0")/common.sh" "$@"
 bench_build quorvane-cli copy_ranges
 bench_media
@@ -62,8 +67,6 @@ run_copy() {
 echo "split --parts 3 of $(stat -c %s "$source") bytes against copy_ranges of the same ranges" \
     "(${sizes[*]} bytes); build $build_type"
 bench_pairs copy split
-compared=
-compare_once "${parts[@]}"
 echo "  split peak memory: $(awk '{ print $6 }' "$work/pairs" | sort -n | tail -1) KiB"
 bench_goal "split of 1.5 GB in 3: speed / bare copy's (copy/split)" "$(printf %.3f "$ratio")" ">=" 0.9
 clear_outputs

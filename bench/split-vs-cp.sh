@@ -31,19 +31,25 @@ size=$(stat -c %s "$source")
 total_seconds=32000
 bench_warm "$source"
 
+# Before each run, the last run's outputs are removed and synced, and the
+# disk is left SETTLE seconds (default 2), outside the timing.
+settle() {
+    rm -rf "$work/copy.ac3" "$work/parts"
+    sync
+    sleep "${SETTLE:-2}"
+}
 run_cp() {
-    rm -f "$work/copy.ac3" && sync
+    settle
     bench_time cp cp "$source" "$work/copy.ac3"
     cmp "$source" "$work/copy.ac3"
-    rm -f "$work/copy.ac3" && sync
 }
 run_split() {
-    rm -rf "$work/parts" && mkdir "$work/parts" && sync
+    settle
+    mkdir "$work/parts"
     bench_time split "$bench" "$source" "$work/parts/" 3
     grep -q '"Splitting is done!"' "$work/split.out" || { cat "$work/split.out"; exit 1; }
     cat "$work"/parts/tone48-1.5g_*.ac3 | cmp - "$source"
     parts_sizes=$(stat -c %s "$work"/parts/tone48-1.5g_*.ac3 | tr '\n' ' ')
-    rm -rf "$work/parts" && sync
 }
 
 echo "source: $size bytes, $total_seconds s; build $build_type"
@@ -52,3 +58,4 @@ echo "  parts: $parts_sizes(joined = source)"
 bench_goal "split of 1.5 GB in 3, dialog: speed / cp's (cp/split)" "$(printf %.3f "$ratio")" ">=" 0.95
 bench_goal "split of 1.5 GB in 3, dialog: peak memory (MiB)" \
     "$(awk '{ print $6 }' "$work/pairs" | sort -n | tail -1 | awk '{ printf "%.1f", $1 / 1024 }')" "<" 32
+settle
