@@ -41,7 +41,10 @@ if [ ! -s "$sparse" ]; then
     tail -c "$half" "$media/tone48.ac3" >>"$sparse.part"
     mv "$sparse.part" "$sparse"
 fi
-bench_warm "$sparse" "$media/tone48.ac3"
+# Its data into the page cache, the hole not: reading a hole would fill
+# the cache with 5 GB of zeros. Info reads only the data.
+bench_warm "$media/tone48.ac3"
+"$cli" info "$sparse" >/dev/null
 echo "info of a sparse $(stat -c %s "$sparse")-byte source ($(du -k "$sparse" | cut -f1) KiB on disk) against info of tone48.ac3 ($(stat -c %s "$media/tone48.ac3") bytes)"
 "$cli" info "$sparse" | sed 's/^/  /'
 info_runs=${INFO_RUNS:-21}
