@@ -12,6 +12,11 @@
 #    1,533,909,530 bytes), whose frames are smaller and of two sizes, takes
 #    at most 1.05 x the time of the AC3 one (as fast, within the 5 % that
 #    runs of one program spread here).
+#
+# RUNS (default 9) pairs of each: the second figure compares two programs
+# of about the same speed, and fewer pairs leave it to the load of the
+# machine.
+RUNS=${RUNS:-9}
 . "$(dirname "$0")/common.sh" "$@"
 bench_build quorvane-cli
 bench_media
