@@ -23,7 +23,9 @@ bool SameKind(const FrameHeader& a, const FrameHeader& b) {
 }  // namespace
 
 std::int64_t UnitTicksOf(const FrameHeader& header) {
-    return static_cast<std::int64_t>(header.samples) * (kTicksPerSecond / header.sampleRate);
+    // In 32 bits, where division is quicker: the walk asks for every unit.
+    static_assert(kTicksPerSecond <= INT32_MAX);
+    return static_cast<std::int64_t>(header.samples) * (static_cast<std::int32_t>(kTicksPerSecond) / header.sampleRate);
 }
 
 std::int64_t UnitRun::StartOf(std::int64_t i) const {
