@@ -43,6 +43,7 @@ Commands:
   delay FILE --by [-]TIME -o OUT [--force]
       Write FILE later by TIME, with that much silence in front, or earlier
       by -TIME, without its first frames; TIME is rounded to whole frames.
+      A number alone needs its unit here: 200ms or 0.2s, not 200.
       Example: quorvane-cli delay film.ac3 --by -0.5s -o synced.ac3
   repair FILE -o OUT [--force] [--json]
       Check FILE and write a repaired copy of it into OUT: junk is dropped,
@@ -227,6 +228,12 @@ int RunCommandLine(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::ValidationError& e) {
+        // CLI11 says "--by: 200: why"; the option and its value read as typed.
+        std::string what = e.what();
+        const std::size_t colon = what.find(": ");
+        if (what.starts_with("--") && colon != std::string::npos) what.replace(colon, 2, " ");
+        return UsageError(what);
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }

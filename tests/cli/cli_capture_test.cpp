@@ -227,7 +227,7 @@ TEST_F(CliTest, StrayFramesAreRefusedByEveryCommandAndDamagedStreamsOpen) {
                 {"check", path},
                 {"cut", path, "--from", "0", "--to", "1", "-o", out},
                 {"split", path, "--parts", "2", "-d", dir.string()},
-                {"delay", path, "--by", "-1", "-o", out},
+                {"delay", path, "--by", "-1s", "-o", out},
             };
             for (const std::vector<std::string>& args : commands) {
                 SCOPED_TRACE(args[0]);

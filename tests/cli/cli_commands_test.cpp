@@ -57,7 +57,10 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"delay", source, "-o", out}, "--by"},
         {{"delay", source, "--by", "1s"}, "--output"},
         {{"delay", source, "--by", "-1:75", "-o", out}, "-1:75: minutes and seconds"},
-        {{"delay", source, "--by=0.0005", "-o", out}, "finer than a millisecond"},
+        {{"delay", source, "--by=0.0005s", "-o", out}, "finer than a millisecond"},
+        {{"delay", source, "--by", "200", "-o", out}, "--by 200: give a unit: 200ms or 200s"},
+        {{"delay", source, "--by=-200", "-o", out}, "--by -200: give a unit: -200ms or -200s"},
+        {{"delay", source, "--by", "0.5", "-o", out}, "--by 0.5: give a unit: 0.5s"},
         {{"delay", source, "--by", "soon", "-o", out}, "not a time"},
         {{"repair", source}, "--output"},
         {{"repair", "-o", out}, "FILE is required"},
@@ -208,7 +211,7 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
             {"check", "--json", source.path},
             {"cut", source.path, "--from", "0", "--to", "1", "-o", out},
             {"split", source.path, "--parts", "2", "-d", dir},
-            {"delay", source.path, "--by", "1", "-o", out},
+            {"delay", source.path, "--by", "1s", "-o", out},
             {"repair", source.path, "-o", out},
         };
         for (const std::vector<std::string>& args : commands) {
@@ -467,7 +470,7 @@ TEST_F(CliTest, ExistingOutputsAreKeptWithoutForce) {
     fs::create_symlink(Work("nothing-here"), dangling);
     for (const std::string& target : {out, dangling}) {
         const std::vector<std::string> jobs[] = {{"cut", source, "--from", "10", "--to", "21", "-o", target},
-                                                 {"delay", source, "--by", "0.5", "-o", target},
+                                                 {"delay", source, "--by", "0.5s", "-o", target},
                                                  {"repair", source, "-o", target}};
         for (const std::vector<std::string>& args : jobs) {
             const Result result = Run(args);
@@ -553,8 +556,8 @@ TEST_F(CliTest, DelayMovesTheSourceByWholeFramesInAnySpelling) {
         const char* file;
         std::int64_t frameBytes;
     } sources[] = {{"tone48.ac3", kFrame48}, {"tone48.ec3", 768}, {"surround48.ec3", 1536}};
-    const char* later[] = {"0.5", "00:00:00.5", "0:00.500", "500ms", "0.5s"};
-    const char* earlier[] = {"-0.5", "-00:00:00.5", "-500ms", "-0.5s"};
+    const char* later[] = {"00:00:00.5", "0:00.500", "500ms", "0.5s"};
+    const char* earlier[] = {"-00:00:00.5", "-500ms", "-0.5s"};
     int n = 0;
     for (const auto& source : sources) {
         const std::string bytes = ReadBytes(Media(source.file));
@@ -605,8 +608,8 @@ TEST_F(CliTest, DelayRoundsToTheNearestFrame) {
         const char* by;
         int frames;  // added, or dropped when negative
     } cases[] = {
-        {"0.015", 0},   {"0.016", 1},  // half a frame goes away from zero
-        {"-0.016", -1}, {"-0.015", 0}, {"0.047", 1}, {"0.048", 2}, {"-31.983", -999},
+        {"15ms", 0},   {"16ms", 1},  // half a frame goes away from zero
+        {"-16ms", -1}, {"-15ms", 0}, {"0.047s", 1}, {"0.048s", 2}, {"-31.983s", -999},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -633,13 +636,13 @@ TEST_F(CliTest, DelayKeepsTheLeadingBytesInFront) {
     const std::string tagged = Work("tagged.ac3").string();
     WriteBytes(tagged, tag + frames);
     const std::string later = Work("later.ac3").string(), earlier = Work("earlier.ac3").string();
-    ASSERT_EQ(Run({"delay", tagged, "--by", "0.064", "-o", later}).status, 0);
+    ASSERT_EQ(Run({"delay", tagged, "--by", "0.064s", "-o", later}).status, 0);
     const std::string written = ReadBytes(later);
     ASSERT_EQ(written.size(), tag.size() + 2 * kFrame48 + frames.size());
     EXPECT_EQ(written.substr(0, 100), tag);
     EXPECT_EQ(static_cast<unsigned char>(written[100]), 0x0B);  // a silent frame right after them
     EXPECT_TRUE(written.substr(100 + 2 * kFrame48) == frames);
-    ASSERT_EQ(Run({"delay", tagged, "--by", "-0.064", "-o", earlier}).status, 0);
+    ASSERT_EQ(Run({"delay", tagged, "--by", "-0.064s", "-o", earlier}).status, 0);
     EXPECT_TRUE(ReadBytes(earlier) == tag + frames.substr(2 * kFrame48));
 }
 
@@ -648,8 +651,8 @@ TEST_F(CliTest, DelayRefusesToDropEverythingOrAddOverAnHour) {
         const char* by;
         const char* message;
     } cases[] = {
-        {"-31.984", "--by would drop every frame (the source lasts 00:00:32.000)"},  // 999.5 frames: all of them
-        {"-40", "--by would drop every frame"},
+        {"-31.984s", "--by would drop every frame (the source lasts 00:00:32.000)"},  // 999.5 frames: all of them
+        {"-40s", "--by would drop every frame"},
         {"1:00:00.017", "--by would put more than an hour of silence in front"},
     };
     const std::string out = Work("out.ac3").string();
