@@ -1,5 +1,6 @@
-// check: every frame of a source read and judged. A clean source exits 0
-// and one with problems 1, so scripts can sort files without parsing.
+// check: every frame of a source read and judged. A clean source exits 0,
+// one with problems 1, and a source it could not judge 2, as cmp and grep
+// do, so scripts can sort files without parsing.
 #include <unistd.h>
 
 #include <cstdio>
@@ -92,14 +93,15 @@ int CheckWholeSource(const engine::Source& source, engine::CheckReport& report) 
 
 int RunCheck(const std::string& sourcePath, bool json) {
     const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
-    if (!source) return kExitFailed;
+    if (!source) return kExitCheckTrouble;
     engine::CheckReport report;
-    if (const int status = CheckWholeSource(*source, report); status != kExitOk) return status;
+    if (const int status = CheckWholeSource(*source, report); status != kExitOk)
+        return status == kExitFailed ? kExitCheckTrouble : status;
     if (json)
         PrintJson(*source, report);
     else
         PrintTable(*source, report);
-    return report.problems.empty() ? kExitOk : kExitFailed;
+    return report.problems.empty() ? kExitOk : kExitCheckProblems;
 }
 
 }  // namespace cli

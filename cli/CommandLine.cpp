@@ -29,7 +29,8 @@ Commands:
   check FILE [--json]
       Read every frame of FILE and list what is wrong with it: frames whose
       checksums fail, frames cut short, junk between frames, a truncated
-      last frame, and changes of format. Exit status 1 when there is any.
+      last frame, and changes of format. Exit status 0 for a clean FILE, 1
+      when there is any problem, 2 when FILE cannot be checked.
       Example: quorvane-cli check film.ec3
   cut FILE --from TIME --to TIME -o OUT [--force]
       Write the frames from one time up to another into OUT.
@@ -80,10 +81,12 @@ Outputs:
   duration. Progress shows on standard error when that is a terminal.
 
 Exit status:
-  0 success, and for check a clean source; for repair also a source with
-  nothing to repair; 1 a job failed or was refused, or check found problems;
-  2 a usage error; 130 stopped by Ctrl+C, 143 by
+  0 success; for repair also a source with nothing to repair; 1 a job
+  failed or was refused; 2 a usage error; 130 stopped by Ctrl+C, 143 by
   SIGTERM: the output being written is removed, finished ones are kept.
+  check answers as cmp and grep do: 0 a clean source, 1 problems found,
+  2 trouble (a usage error, or a source that cannot be opened or read, that
+  changed while it was read, or that is no AC3 or E-AC3 stream).
 )";
 
 // The top-level help, as written above.

@@ -10,8 +10,13 @@ inline constexpr char kProgramName[] = "quorvane-cli";
 
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitFailed = 1,  // a job failed or was refused, or the check found problems
+    kExitFailed = 1,  // a job failed or was refused
     kExitUsage = 2,   // the command line itself is wrong
+    // check answers as cmp and grep do: 0 clean, 1 problems found, 2 when
+    // it could not tell (the source cannot be opened or read, changed while
+    // it was read, or is no AC3 stream).
+    kExitCheckProblems = 1,
+    kExitCheckTrouble = 2,
     // A signal ends a job with 128 + its number, as the shell reports a
     // process the signal killed: 130 for Ctrl+C.
     kExitSignalBase = 128,

@@ -88,7 +88,7 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
           "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
           "Example: quorvane-cli split film.ac3 --every", "delay FILE --by [-]TIME -o OUT",
           "Example: quorvane-cli delay", "repair FILE -o OUT [--force] [--json]", "Example: quorvane-cli repair",
-          "Exit status"})
+          "Exit status", "check answers as cmp and grep do: 0 a clean source, 1 problems found,\n  2 trouble"})
         EXPECT_TRUE(Contains(help.out, piece)) << piece;
 
     const Result version = Run({"--version"});
@@ -163,7 +163,8 @@ TEST_F(CliTest, InfoCountsLeadingBytesApart) {
 }
 
 // Every command opens its source the same way and says why it cannot, in
-// one line, with --json too, and writes nothing.
+// one line, with --json too, and writes nothing. Jobs exit 1; check, as
+// cmp and grep, keeps 1 for problems found and exits 2 for trouble.
 TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
     const std::string missing = Work("missing.ac3").string();
     const std::string text = Work("notes.txt").string();
@@ -217,7 +218,7 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
         for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(args[0] + " " + args[1] + " " + source.path);
             const Result result = Run(args);
-            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.status, args[0] == "check" ? 2 : 1);
             EXPECT_EQ(result.err, "quorvane-cli: " + source.path + ": " + source.message + "\n");
             EXPECT_EQ(result.out, "");
         }
