@@ -11,6 +11,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
+#include "cli/JsonText.h"
 #include "cli/JobSteps.h"
 #include "cli/OpenedSource.h"
 #include "engine/StreamCheck.h"
@@ -46,7 +47,7 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report) 
     out["path"] = source.path();
     out["frames"] = report.units;
     out["problems"] = std::move(problems);
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", JsonText(out).c_str());
 }
 
 void PrintTable(const engine::Source& source, const engine::CheckReport& report) {

@@ -842,6 +842,57 @@ TEST_F(CliTest, RepairOfASourceWithNothingToRepairWritesNothing) {
     }
 }
 
+// A file's name is bytes, JSON text is UTF-8: a name that is not UTF-8
+// shows each stray byte as U+FFFD, and the rest of the name as it is,
+// in every JSON the tool prints; nothing ends the program.
+TEST_F(CliTest, JsonShowsNamesThatAreNotUtf8) {
+    const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    std::string damaged = ReadBytes(Media("noise48.ac3"));
+    damaged[10 * kFrame48 + 700] ^= 0x10;
+    const struct {
+        const char* name;   // as bytes on the disk
+        const char* shown;  // as JSON shows it, with @ for U+FFFD
+    } names[] = {
+        {"caf\xE9.ac3", "caf@.ac3"},             // Latin-1
+        {"\xFF\xFE.ac3", "@@.ac3"},              // never in UTF-8
+        {"half\xC3.ac3", "half@.ac3"},           // a sequence cut short
+        {"ok-\xC3\xA9-\x80.ac3", "ok-\xC3\xA9-@.ac3"},  // valid UTF-8 stays
+    };
+    for (const auto& n : names) {
+        std::string shown = n.shown;
+        for (std::size_t at = shown.find('@'); at != std::string::npos; at = shown.find('@'))
+            shown.replace(at, 1, replaced);
+        const std::string clean = Work(std::string("clean-") + n.name).string();
+        const std::string broken = Work(std::string("broken-") + n.name).string();
+        const std::string out = Work(std::string("out-") + n.name).string();
+        WriteBytes(clean, ReadBytes(Media("noise48.ac3")));
+        WriteBytes(broken, damaged);
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::string path;    // what "path" holds
+            std::string output;  // what output.path holds, if anything
+        } runs[] = {
+            {{"info", "--json", clean}, 0, "clean-" + shown, ""},
+            {{"check", "--json", clean}, 0, "clean-" + shown, ""},
+            {{"check", "--json", broken}, 1, "broken-" + shown, ""},
+            {{"repair", clean, "-o", out, "--json"}, 0, "clean-" + shown, ""},
+            {{"repair", broken, "-o", out, "--json"}, 0, "broken-" + shown, "out-" + shown},
+        };
+        for (const auto& r : runs) {
+            SCOPED_TRACE(r.args[0] + " " + r.args[1] + " " + r.path);
+            const Result result = Run(r.args);
+            ASSERT_EQ(result.status, r.status) << result.err;
+            const json report = json::parse(result.out);
+            EXPECT_EQ(report["path"].get<std::string>(), Work(r.path).string());
+            if (!r.output.empty()) {
+                EXPECT_EQ(report["output"]["path"].get<std::string>(), Work(r.output).string());
+            }
+        }
+        EXPECT_EQ(ReadBytes(out).size(), damaged.size());
+    }
+}
+
 TEST_F(CliTest, RepairShowsItsProgressOnATerminal) {
     std::string bytes = ReadBytes(Media("noise48.ac3"));
     bytes[10 * kFrame48 + 700] ^= 0x10;
