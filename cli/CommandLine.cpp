@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
@@ -141,6 +143,59 @@ int UsageError(const std::string& what) {
 
 std::int64_t Milliseconds(const std::string& text) { return ParseTime(text).milliseconds.value_or(0); }
 
+// CLI11 looks for missing options before it looks at words it does not
+// know, so "cut film.ac3 --bogus" would be told that --from is missing.
+// The first word after the command that is none of its options, or a
+// second FILE, is named here first; nothing when there is none.
+std::string StrayWord(const CLI::App& command, int argc, char** argv) {
+    int files = 0;
+    for (int i = 2; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") {  // the words after it are FILEs
+            files += argc - i - 1;
+            if (files > 1) return std::string(argv[argc - 1]) + ": " + command.get_name() + " takes one FILE, and this is a second";
+            break;
+        }
+        if (word.size() > 1 && word[0] == '-') {
+            std::string name = word;
+            bool valueAttached = false;
+            if (word.starts_with("--")) {
+                const std::size_t equals = word.find('=');
+                if (equals != std::string::npos) {
+                    name = word.substr(0, equals);
+                    valueAttached = true;
+                }
+            } else if (word.size() > 2) {
+                name = word.substr(0, 2);  // -oOUT
+                valueAttached = true;
+            }
+            const CLI::Option* option = command.get_option_no_throw(name);
+            // CLI11 would take the next word as the value of "--output=".
+            if (option != nullptr && valueAttached && word.size() == name.size() + 1 && option->check_lname("output"))
+                return "-o: the output name is empty; give the name of the file to write";
+            if (option != nullptr && valueAttached && word.size() == name.size() + 1)
+                return name + ": its value is empty";
+            if (option == nullptr)
+                return name + ": not an option of " + command.get_name() + "; run '" + kProgramName + " " +
+                       command.get_name() + " --help' for its options";
+            if (!valueAttached && option->get_expected_max() > 0) ++i;  // its value, which may begin with -
+            continue;
+        }
+        if (++files > 1)
+            return word + ": " + command.get_name() + " takes one FILE, and this is a second";
+    }
+    return {};
+}
+
+// What is wrong with the name given to -o, or nothing.
+std::string OutputNameProblem(const std::string& output) {
+    if (output.empty()) return "-o: the output name is empty; give the name of the file to write";
+    std::error_code error;
+    if (output.back() == '/' || std::filesystem::is_directory(output, error))
+        return output + ": names a folder, not a file; give -o the name of the file to write";
+    return {};
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -224,6 +279,11 @@ int RunCommandLine(int argc, char** argv) {
                               ": unknown command; the commands are info, check, cut, split, delay and repair");
         if (argc > 1 && argv[1][0] == '-' && !IsTopOption(argv[1]))
             return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
+        if (argc > 1)
+            for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+                if (command->check_name(argv[1]))
+                    if (const std::string stray = StrayWord(*command, argc, argv); !stray.empty())
+                        return UsageError(stray);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
@@ -242,6 +302,9 @@ int RunCommandLine(int argc, char** argv) {
     }
     if (split->parsed() && parts->count() == 0 && every->count() == 0)
         return UsageError("split needs --parts N or --every TIME");
+    if (split->parsed() && folder.empty()) return UsageError("-d: the folder name is empty; give the folder for the parts");
+    if (cut->parsed() || delay->parsed() || repair->parsed())
+        if (const std::string problem = OutputNameProblem(output); !problem.empty()) return UsageError(problem);
 
     if (info->parsed()) return RunInfo(source, json);
     if (check->parsed()) return RunCheck(source, json);

@@ -65,6 +65,20 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"repair", source}, "--output"},
         {{"repair", "-o", out}, "FILE is required"},
         {{"repair", source, "-o", out, "--by", "1"}, "--by"},
+        // A word the command does not know is named before anything missing.
+        {{"cut", source, "--bogus"}, "--bogus: not an option of cut"},
+        {{"cut", source, "--from", "1s", "--bogus=3"}, "--bogus: not an option of cut"},
+        {{"split", source, "-x", "-d", dir}, "-x: not an option of split"},
+        {{"cut", source, "second.ac3", "--from", "1s"}, "second.ac3: cut takes one FILE, and this is a second"},
+        {{"info", source, "--", "more.ac3"}, "more.ac3: info takes one FILE"},
+        {{"cut", source, "--from", "0", "--to", "1", "-o", ""}, "-o: the output name is empty"},
+        {{"repair", source, "--force", "--output", ""}, "-o: the output name is empty"},
+        {{"delay", source, "--by", "1s", "--output=", "--force"}, "-o: the output name is empty"},
+        {{"split", source, "--parts", "2", "--dir=", "--force"}, "--dir: its value is empty"},
+        {{"split", source, "--parts", "2", "-d", ""}, "-d: the folder name is empty"},
+        {{"cut", source, "--from", "0", "--to", "1", "-o", Work("new").string() + "/"},
+         "new/: names a folder, not a file"},
+        {{"repair", source, "-o", Media("tone48.ac3").parent_path().string(), "--force"}, "names a folder, not a file"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -516,11 +530,12 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
     const struct {
         std::string out;
         const char* message;
+        int status = 1;
     } cases[] = {
         {source, "is the source itself"},
         {link, "is the source itself"},
         {fifo, "exists and is not a regular file"},
-        {folder, "exists and is not a regular file"},
+        {folder, "names a folder, not a file", 2},  // told before the source is read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
@@ -530,7 +545,7 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
                                                   std::vector<std::string>{"repair", source, "-o", c.out}}) {
                 if (force) args.push_back("--force");
                 const Result result = Run(args);
-                EXPECT_EQ(result.status, 1) << args[0];
+                EXPECT_EQ(result.status, c.status) << args[0];
                 EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.out + ": " + c.message)) << result.err;
             }
         }
