@@ -84,8 +84,9 @@ Outputs:
 
 Exit status:
   0 success; for repair also a source with nothing to repair; 1 a job
-  failed or was refused; 2 a usage error; 130 stopped by Ctrl+C, 143 by
-  SIGTERM: the output being written is removed, finished ones are kept.
+  failed or was refused; 2 a usage error; 128 + the signal when one stopped
+  it: 130 by Ctrl+C, 129 by SIGHUP, 131 by SIGQUIT, 143 by SIGTERM; the
+  output being written is removed, finished ones are kept.
   check answers as cmp and grep do: 0 a clean source, 1 problems found,
   2 trouble (a usage error, or a source that cannot be opened or read, that
   changed while it was read, or that is no AC3 or E-AC3 stream).

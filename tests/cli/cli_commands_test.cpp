@@ -967,7 +967,7 @@ TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
     const struct {
         int signal;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         const fs::path dir = Work("parts" + std::to_string(c.signal));
