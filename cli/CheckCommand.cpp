@@ -71,7 +71,7 @@ int CheckWholeSource(const engine::Source& source, engine::CheckReport& report) 
     const std::string& sourcePath = source.path();
     engine::CancelFlag cancel{false};
     {
-        ReadingLine line("checking", isatty(STDERR_FILENO) == 1);
+        ReadingLine line("checking", ShowProgress());
         InterruptScope interrupts(cancel);
         report = engine::CheckSourceFile(source, &line, &cancel);
     }

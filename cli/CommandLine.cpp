@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -59,6 +60,9 @@ Commands:
 Options:
   --json
       Print one JSON object instead of text.
+  -q, --quiet
+      Print nothing on standard output (no list of outputs, no report) and
+      no progress; errors still show, and the exit status says how it went.
   --force
       Replace outputs that exist. Even so, the source itself and anything
       that is not a regular file are never written.
@@ -208,16 +212,19 @@ int RunCommandLine(int argc, char** argv) {
     std::string source;
     bool json = false;
     bool force = false;
+    bool quiet = false;
     std::string fromText, toText, output, folder, partsText, everyText;
 
     CLI::App* info = app.add_subcommand("info", "Show a source's format, frames, duration and count of problems.");
     info->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     info->add_flag("--json", json, "Print one JSON object");
+    info->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     info->footer("Example:\n  quorvane-cli info --json film.ac3");
 
     CLI::App* check = app.add_subcommand("check", "Read every frame of a source and list what is wrong with it.");
     check->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     check->add_flag("--json", json, "Print one JSON object");
+    check->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     check->footer("Example:\n  quorvane-cli check film.ac3");
 
     CLI::App* cut = app.add_subcommand("cut", "Write the frames from one time to another as a new file.");
@@ -232,6 +239,7 @@ int RunCommandLine(int argc, char** argv) {
         ->type_name("TIME");
     cut->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
     cut->add_flag("--force", force, "Replace OUT if it exists");
+    cut->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     cut->footer("Example:\n  quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3");
 
     CLI::App* split = app.add_subcommand("split", "Split a source into parts of equal size or of equal length.");
@@ -245,6 +253,7 @@ int RunCommandLine(int argc, char** argv) {
     parts->excludes(every);
     split->add_option("-d,--dir", folder, "The folder the parts go to")->required()->type_name("DIR");
     split->add_flag("--force", force, "Replace parts that exist");
+    split->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     split->footer(
         "Examples:\n  quorvane-cli split film.ac3 --parts 3 -d parts/\n"
         "  quorvane-cli split film.ac3 --every 00:10:00 -d parts/");
@@ -258,6 +267,7 @@ int RunCommandLine(int argc, char** argv) {
         ->type_name("[-]TIME");
     delay->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
     delay->add_flag("--force", force, "Replace OUT if it exists");
+    delay->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     delay->footer(
         "Examples:\n  quorvane-cli delay film.ac3 --by 0.5s -o later.ac3\n"
         "  quorvane-cli delay film.ac3 --by -0.25s -o earlier.ac3");
@@ -267,6 +277,7 @@ int RunCommandLine(int argc, char** argv) {
     repair->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
     repair->add_flag("--force", force, "Replace OUT if it exists");
     repair->add_flag("--json", json, "Print one JSON object");
+    repair->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     repair->footer("Example:\n  quorvane-cli repair capture.ac3 -o fixed.ac3");
 
     // Set last: the commands keep CLI11's own help, which lists their options.
@@ -307,6 +318,10 @@ int RunCommandLine(int argc, char** argv) {
     if (cut->parsed() || delay->parsed() || repair->parsed())
         if (const std::string problem = OutputNameProblem(output); !problem.empty()) return UsageError(problem);
 
+    if (quiet && !SetQuiet()) {
+        Report(WithReason("-q: cannot set standard output aside", errno));
+        return kExitFailed;
+    }
     if (info->parsed()) return RunInfo(source, json);
     if (check->parsed()) return RunCheck(source, json);
     if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force});

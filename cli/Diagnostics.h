@@ -27,6 +27,13 @@ void Report(const std::string& path, const std::string& what);
 // "quorvane-cli: WHAT".
 void Report(const std::string& what);
 
+// -q: nothing on standard output (no list of outputs, no report) and no
+// progress; messages on standard error stay, and so does the exit status.
+// False when standard output could not be set aside.
+bool SetQuiet();
+// Whether progress is drawn: standard error is a terminal, and no -q.
+bool ShowProgress();
+
 // `what`, then the system's reason for `error` when there is one.
 std::string WithReason(const std::string& what, int error);
 

@@ -144,7 +144,7 @@ int RunRepair(const RepairRequest& request) {
     engine::CancelFlag cancel{false};
     engine::RepairPlan plan;
     {
-        ReadingLine line("repairing", isatty(STDERR_FILENO) == 1);
+        ReadingLine line("repairing", ShowProgress());
         InterruptScope interrupts(cancel);
         plan = engine::PlanRepair(source, opened.access->reader(), report, request.outputPath, &line, &cancel);
     }

@@ -937,6 +937,54 @@ TEST_F(CliTest, ProgressShowsOnlyOnATerminal) {
     EXPECT_EQ(quiet.err, "");
 }
 
+// -q: every command does its work and says nothing on standard output,
+// nor shows progress on a terminal; its status is as without -q, and an
+// error still shows.
+TEST_F(CliTest, QuietCommandsPrintOnlyTheirErrors) {
+    const std::string clean = Media("tone48.ac3").string();
+    std::string bytes = ReadBytes(Media("noise48.ac3"));
+    bytes[10 * kFrame48 + 700] ^= 0x10;
+    const std::string damaged = Work("damaged.ac3").string();
+    WriteBytes(damaged, bytes);
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string written;  // a file the command makes, if any
+    } cases[] = {
+        {{"info", clean, "-q"}, 0, ""},
+        {{"info", "--json", "--quiet", clean}, 0, ""},
+        {{"check", "-q", clean}, 0, ""},
+        {{"check", "-q", damaged}, 1, ""},
+        {{"check", "-q", "--json", damaged}, 1, ""},
+        {{"cut", clean, "--from", "1s", "--to", "2s", "-o", Work("cut.ac3").string(), "-q"}, 0, "cut.ac3"},
+        {{"split", clean, "--parts", "3", "-d", dir.string(), "--quiet"}, 0, "parts/tone48_2.ac3"},
+        {{"delay", clean, "--by", "100ms", "-o", Work("later.ac3").string(), "-q"}, 0, "later.ac3"},
+        {{"repair", damaged, "-o", Work("fixed.ac3").string(), "-q", "--json"}, 0, "fixed.ac3"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const Result result = RunOnTerminal(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(Work(c.written)));
+        }
+    }
+    // What goes wrong is still said.
+    const Result refused = Run({"cut", clean, "--from", "1s", "--to", "2s", "-o", Work("cut.ac3").string(), "-q"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(Contains(refused.err, Work("cut.ac3").string() + ": already exists")) << refused.err;
+    const Result missing = Run({"check", "-q", Work("missing.ac3").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(Contains(missing.err, "cannot open")) << missing.err;
+}
+
 // A script that reads only the first line of the list (`| head -1`) must
 // not stop the job half way: the parts are written all the same.
 TEST_F(CliTest, AReaderThatGoesAwayDoesNotStopTheJob) {
