@@ -99,7 +99,7 @@ int RunCheck(const std::string& sourcePath, bool json) {
     engine::CheckReport report;
     engine::OpenResult opened;
     {
-        ReadingLine line("checking", isatty(STDERR_FILENO) == 1);
+        ReadingLine line("checking", ShowProgress());
         InterruptScope interrupts(cancel);
         opened = engine::OpenAndCheckSource(sourcePath, &report, &line, &cancel);
     }
