@@ -110,6 +110,16 @@ constexpr ByteTables MakeByteTables() {
 
 constexpr ByteTables kByteTables = MakeByteTables();
 
+// The CRC of 16 bytes folded as LoadBlock reads them (the first byte in
+// the highest bits): a look-up a byte, each independent of the others.
+__attribute__((target("sse2"))) inline std::uint16_t CrcOfFolded(__m128i folded) {
+    alignas(16) std::uint8_t bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), folded);
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < 16; ++i) crc ^= kByteTables[i][bytes[i]];
+    return crc;
+}
+
 // The shuffle that reverses 16 bytes as LoadBlock does and puts `z` zero
 // bytes in front of the first 16 - z: 16 bytes from kZerosInFront + z.
 constexpr std::uint8_t kZerosInFront[32] = {15,   14,   13,   12,   11,   10,   9,    8,    7,    6,    5,
@@ -143,13 +153,8 @@ __attribute__((target("pclmul,ssse3"))) std::uint16_t CarrylessCrc16FromZero(con
     a2 = _mm_xor_si128(Fold(a1, by128), a2);
     a3 = _mm_xor_si128(Fold(a2, by128), a3);
     for (; blocks > 0; --blocks, data += 16) a3 = _mm_xor_si128(Fold(a3, by128), LoadBlock(data));
-    // a3 is the polynomial of 16 bytes with the CRC of all of them, the
-    // first byte in its highest bits.
-    alignas(16) std::uint8_t folded[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(folded), a3);
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < 16; ++i) crc ^= kByteTables[i][folded[i]];
-    return crc;
+    // a3 is the polynomial of 16 bytes with the CRC of all of them.
+    return CrcOfFolded(a3);
 }
 
 // The same with the 512-bit multiplier, where the processor has one: its
@@ -191,11 +196,7 @@ QUORVANE_WIDE_TARGET std::uint16_t WideCrc16FromZero(const std::uint8_t* data, s
                                             _mm512_maskz_extracti64x4_epi64(0xFF, moved, 1));
     __m128i folded = _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
     for (; blocks > 0; --blocks, data += 16) folded = _mm_xor_si128(Fold(folded, by128), LoadBlock(data));
-    alignas(16) std::uint8_t bytes[16];
-    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), folded);
-    std::uint16_t crc = 0;
-    for (std::size_t i = 0; i < 16; ++i) crc ^= kByteTables[i][bytes[i]];
-    return crc;
+    return CrcOfFolded(folded);
 }
 
 bool HasWideCarrylessMultiply() {
