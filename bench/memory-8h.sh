@@ -7,9 +7,9 @@
 # 10:00 (48 parts). Two sources, of white noise, so that no two frames are
 # alike:
 #
-#   48 kHz AC3:   800 copies of noise48.ac3 from the test media: 900,000
+#   48 kHz AC3:   800 copies of bench-noise48.ac3 from the test media: 900,000
 #                 frames of 768 bytes, 691,200,000 bytes, 8 h.
-#   44.1 kHz AC3: 735 copies of noise44.ac3: 826,875 frames of 836 and 834
+#   44.1 kHz AC3: 735 copies of bench-noise44.ac3: 826,875 frames of 836 and 834
 #                 bytes, as the rate has them, 691,199,880 bytes, 8 h; the
 #                 index of its units keeps a bit for each.
 . "$(dirname "$0")/common.sh" "$@"
@@ -19,8 +19,8 @@ cli=$build/quorvane-cli
 
 s48=$cache/noise48-8h.ac3
 s44=$cache/noise44-8h.ac3
-bench_repeat "$s48" 800 "$media/noise48.ac3"
-bench_repeat "$s44" 735 "$media/noise44.ac3"
+bench_repeat "$s48" 800 "$media/bench-noise48.ac3"
+bench_repeat "$s44" 735 "$media/bench-noise44.ac3"
 bench_need_space $(stat -c %s "$s48")
 bench_warm "$s48" "$s44"
 

@@ -6,9 +6,14 @@ out=$1
 mkdir -p "$out"
 
 # encode NAME PIPELINE...: runs the pipeline into NAME unless it exists.
+# A name given twice is an error: the first would win in a fresh build and
+# the other in a folder made before, and tests would see different files.
+named=' '
 encode() {
     name=$1
     shift
+    case $named in *" $name "*) echo "make-media.sh: $name is made twice" >&2; exit 1 ;; esac
+    named="$named$name "
     [ -s "$out/$name" ] && return 0
     gst-launch-1.0 -q "$@" ! filesink location="$out/$name.part" >/dev/null
     mv "$out/$name.part" "$out/$name"
@@ -52,15 +57,15 @@ encode tone44.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
 encode tone32.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
     ! audio/x-raw,rate=32000,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
 
-# White noise, which leaves the encoder no two frames alike: 1125 frames of
-# each (copies of them make sources of any length, 8 hours and more, for the
-# benchmarks). 48 kHz, 192 kbit/s: frames of 768 bytes, 864,000 bytes, 36 s.
-encode noise48.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=1125 \
+# White noise for the benchmarks, which leaves the encoder no two frames
+# alike: 1125 frames of each (copies of them make sources of any length,
+# 8 hours and more). 48 kHz, 192 kbit/s: frames of 768 bytes, 864,000 bytes, 36 s.
+encode bench-noise48.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=1125 \
     ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_ac3 bitrate=192000
 
 # 44.1 kHz, 192 kbit/s: frames of 836 and 834 bytes, as the rate needs them,
 # 39.18 s.
-encode noise44.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=1125 \
+encode bench-noise44.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=1125 \
     ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_ac3 bitrate=192000
 
 # A 4 s Theora video, 160 x 120 at 25 frames a second, without sound.
