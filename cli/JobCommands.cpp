@@ -12,6 +12,7 @@
 #include "cli/EngineMessages.h"
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
+#include "cli/JobSteps.h"
 #include "cli/OpenedSource.h"
 #include "engine/DelayPlanner.h"
 #include "engine/JobPlanner.h"
@@ -20,7 +21,6 @@
 #include "engine/TimeUnits.h"
 
 namespace cli {
-namespace {
 
 // Every output that already exists, said once each. A name that exists in
 // any form counts, a dangling link included: writing through it would
@@ -35,6 +35,8 @@ bool ReportExistingOutputs(const engine::JobPlan& plan) {
     }
     return any;
 }
+
+namespace {
 
 std::string JoinPaths(const std::vector<std::string>& paths) {
     std::string joined;
@@ -57,12 +59,7 @@ int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& resu
     return kExitSignalBase + (signal != 0 ? signal : 2);
 }
 
-// Frames the program makes itself, the same in every output of a job.
-struct Made {
-    std::int64_t units = 0;
-    std::int64_t ticks = 0;
-    std::string note;
-};
+}  // namespace
 
 int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made) {
     engine::CancelFlag cancel{false};
@@ -84,6 +81,20 @@ int Write(const engine::Source& source, const engine::JobPlan& plan, const Made&
     return kExitOk;
 }
 
+Opened OpenForJob(const std::string& path) {
+    Opened opened;
+    opened.source = OpenOrReport(path);
+    if (!opened.source) return opened;
+    opened.access = std::make_unique<engine::SourceAccess>(*opened.source);
+    if (opened.access->status() != engine::SourceAccess::Status::Ok) {
+        Report(path, DescribeAccess(opened.access->status()));
+        opened.source.reset();
+    }
+    return opened;
+}
+
+namespace {
+
 // The steps after planning, shared by every job.
 int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force,
                const std::string& emptyRange, const Made& made = {}) {
@@ -98,22 +109,7 @@ int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, 
     return Write(source, planned.plan, made);
 }
 
-struct Opened {
-    std::shared_ptr<const engine::Source> source;
-    std::unique_ptr<engine::SourceAccess> access;
-};
-
-Opened OpenForJob(const std::string& path) {
-    Opened opened;
-    opened.source = OpenOrReport(path);
-    if (!opened.source) return opened;
-    opened.access = std::make_unique<engine::SourceAccess>(*opened.source);
-    if (opened.access->status() != engine::SourceAccess::Status::Ok) {
-        Report(path, DescribeAccess(opened.access->status()));
-        opened.source.reset();
-    }
-    return opened;
-}
+}  // namespace
 
 // info shows the duration rounded to the millisecond; that time typed back
 // means the end of the source, not a point just past it.
@@ -122,6 +118,8 @@ std::int64_t EndTick(const engine::Source& source, std::int64_t milliseconds) {
     const std::int64_t duration = source.durationTicks();
     return tick > duration && milliseconds == engine::MillisecondsOf(duration) ? duration : tick;
 }
+
+namespace {
 
 // What the delay did in whole frames: the time asked for is rounded to
 // them, and people should see by how much.

@@ -21,6 +21,14 @@ int PartNumberDigits(long long count);
 std::string PartFileName(const std::string& sourcePath, long long part, long long count,
                          const std::string& extension);
 
+// `name` (a segment's or a chapter's, as people typed it) made fit to be
+// a file name with `extension` after it: "/", "\\", control characters and
+// the signs other systems refuse (: * ? " < > |) become "_"; spaces and
+// dots at either end go (a leading dot would hide the file); it is cut,
+// never inside a UTF-8 sequence, so that the whole name stays within 255
+// bytes. Empty when nothing is left.
+std::string SafeFileName(const std::string& name, const std::string& extension);
+
 // `path` with its file name's extension replaced by `extension` ("cut1"
 // and "cut1.mp2" give "cut1.ac3", "cut.1.ac3" stays).
 std::string WithExtension(const std::string& path, const std::string& extension);
