@@ -5,9 +5,10 @@
 
 namespace cli {
 
-std::string DescribeOpenError(engine::OpenError error, int systemError) {
+std::string DescribeOpenError(const engine::OpenResult& opened) {
     using engine::OpenError;
-    switch (error) {
+    const int systemError = opened.systemError;
+    switch (opened.error) {
     case OpenError::None: break;
     case OpenError::CannotOpen: return WithReason("cannot open", systemError);
     case OpenError::NotRegularFile: return "not a regular file";
@@ -17,6 +18,11 @@ std::string DescribeOpenError(engine::OpenError error, int systemError) {
     case OpenError::NotAStream:
         return "not an AC3 or E-AC3 stream: most of it lies between stray frames, not in a chain of them";
     case OpenError::Cancelled: return "stopped while reading it";
+    case OpenError::Container:
+        // "is a Matroska file, not an AC3 stream: extract its audio track
+        // first (for example with mkvextract)".
+        return std::string("is ") + engine::ContainerPhrase(opened.container) +
+               ", not an AC3 stream: " + engine::ContainerHint(opened.container);
     }
     return "cannot open";
 }

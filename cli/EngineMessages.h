@@ -11,8 +11,8 @@
 
 namespace cli {
 
-// Why `source` could not be opened.
-std::string DescribeOpenError(engine::OpenError error, int systemError);
+// Why a source could not be opened.
+std::string DescribeOpenError(const engine::OpenResult& opened);
 // Why the source could not be read again for a job.
 std::string DescribeAccess(engine::SourceAccess::Status status);
 

@@ -7,7 +7,7 @@ namespace cli {
 
 std::shared_ptr<const engine::Source> OpenOrReport(const std::string& path) {
     engine::OpenResult opened = engine::OpenSource(path);
-    if (!opened.source) Report(path, DescribeOpenError(opened.error, opened.systemError));
+    if (!opened.source) Report(path, DescribeOpenError(opened));
     return std::move(opened.source);
 }
 

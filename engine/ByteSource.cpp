@@ -71,8 +71,10 @@ std::int64_t FileSource::NextHole(std::int64_t position) {
     return hole < 0 ? Size() : std::min<std::int64_t>(hole, Size());
 }
 
+// No larger than the source: a read is never longer than what is left of it.
 SourceWindow::SourceWindow(ByteSource& source, std::size_t window)
-    : source_(source), size_(source.Size()), buffer_(window) {}
+    : source_(source), size_(source.Size()),
+      buffer_(static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 0, static_cast<std::int64_t>(window)))) {}
 
 const std::uint8_t* SourceWindow::Bytes(std::int64_t position, std::size_t count, std::size_t* available) {
     *available = 0;

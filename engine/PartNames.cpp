@@ -8,19 +8,30 @@
 
 namespace engine {
 
+namespace {
+
+// The extension of the file name of `path` when it is one a stream goes
+// by (".ac3", ".ec3", ".eac3", in any case), as it is written.
+std::string StreamExtensionOf(const std::string& path) {
+    const std::string name = ExtractFileName(path);
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return {};
+    std::string extension = name.substr(dot);
+    std::string lower = extension;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower == ".ec3" || lower == ".eac3" || lower == ".ac3" ? extension : std::string();
+}
+
+}  // namespace
+
 std::string OutputExtension(Syntax syntax, const std::string& sourcePath) {
     if (syntax == Syntax::Ac3) return ".ac3";
-    const std::string name = ExtractFileName(sourcePath);
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        std::string extension = name.substr(dot);
-        std::string lower = extension;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (lower == ".ec3" || lower == ".eac3" || lower == ".ac3") return extension;
-    }
-    return ".ec3";
+    const std::string extension = StreamExtensionOf(sourcePath);
+    return extension.empty() ? ".ec3" : extension;
 }
+
+bool HasStreamExtension(const std::string& path) { return !StreamExtensionOf(path).empty(); }
 
 int PartNumberDigits(long long count) { return static_cast<int>(std::to_string(count).size()); }
 

@@ -13,6 +13,10 @@ namespace engine {
 // ".eac3" or ".ac3", else ".ec3".
 std::string OutputExtension(Syntax syntax, const std::string& sourcePath);
 
+// Whether the file name of `path` ends in ".ac3", ".ec3" or ".eac3", in
+// any case.
+bool HasStreamExtension(const std::string& path);
+
 // Decimal digits of `count`: the width of the part numbers.
 int PartNumberDigits(long long count);
 

@@ -12,6 +12,13 @@ struct SourceOpener {
                            WalkProgress* progress, const std::atomic<bool>* cancel) {
         OpenResult result;
         SourceWindow window(bytes);
+        // Refused by its name before any frame is looked for: frames found
+        // inside a container would take its framing with them as junk.
+        result.container = DetectContainer(window);
+        if (result.container != ContainerKind::None) {
+            result.error = OpenError::Container;
+            return result;
+        }
         FrameReader reader(window);
         const std::optional<Frame> first = reader.FindUnitStart(0, kFirstFrameSearch);
         if (!first) {

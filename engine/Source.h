@@ -9,9 +9,10 @@
 #include <string>
 
 #include "engine/ChainIndex.h"
-#include "engine/StreamWalk.h"
+#include "engine/ContainerFormat.h"
 #include "engine/FileIdentity.h"
 #include "engine/FrameHeader.h"
+#include "engine/StreamWalk.h"
 
 namespace engine {
 
@@ -68,12 +69,14 @@ enum class OpenError {
     ReservedSampleRate,  // the first syncword's header has a reserved rate code
     NotAStream,        // stray frames in something else: more damage than frames, the chain broken throughout
     Cancelled,         // the walk was stopped
+    Container,         // a container or another audio format (OpenResult::container)
 };
 
 struct OpenResult {
     std::shared_ptr<const Source> source;  // null unless error is None
     OpenError error = OpenError::None;
     int systemError = 0;
+    ContainerKind container = ContainerKind::None;  // what the file is, for OpenError::Container
 };
 
 // How far into a file the first frame is looked for.

@@ -58,8 +58,9 @@ encode clip.ogv videotestsrc num-buffers=100 ! video/x-raw,width=160,height=120,
 
 # A 4 s film clip with AC3 sound: 160 x 120 VP8 video and 125 AC3 frames of
 # 768 bytes (48 kHz, 192 kbit/s) in Matroska. The sound's first frame comes
-# first, 526 bytes in, so the clip opens as an AC3 source and its preview
-# shows the picture.
+# first, 526 bytes in, where the frame search would find it: the dialog and
+# the command line must refuse the clip as a Matroska file all the same.
+# The preview plays it with its picture.
 encode clip.mkv audiotestsrc samplesperbuffer=1536 num-buffers=125 ! audio/x-raw,rate=48000,channels=2 \
     ! audioconvert ! avenc_ac3 bitrate=192000 ! ac3parse ! mux. \
     videotestsrc num-buffers=100 ! video/x-raw,width=160,height=120,framerate=25/1 ! vp8enc ! mux. \

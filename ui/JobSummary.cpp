@@ -40,7 +40,15 @@ std::string PartsText(const engine::Source& source, const engine::JobPlan& plan)
 
 }  // namespace
 
-void CMainDialog::OnEditChange(int /*id*/) { UpdateJobSummary(); }
+void CMainDialog::OnEditChange(int id) {
+    if (id == res::IDC_PART_COUNT) UpdatePartSizeLabel(PartCountField());
+    UpdateJobSummary();
+}
+
+int CMainDialog::PartCountField() {
+    const auto count = platform::ParseIntegerField(Ui().GetControlText(res::IDC_PART_COUNT));
+    return count ? static_cast<int>(*count) : 0;
+}
 
 void CMainDialog::UpdateJobSummary() {
     auto& ui = Ui();

@@ -147,7 +147,11 @@ public:
     void OnStartSplitBySize();
     void OnStartSplitByTime();
     int OnPartCountDeltaPos(int pos, int delta);
+    // "each size": one part's size of the current source, empty when there
+    // is no source or no count.
     void UpdatePartSizeLabel(int count);
+    // The count of parts as the field holds it; 0 when it holds none.
+    int PartCountField();
     bool BrowseForFolder(std::string& folder);
     void OnBrowseOutputDir();
     void OnBrowseOutputFile();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 
+#include "engine/PartNames.h"
 #include "engine/PathNames.h"
 #include "engine/TimeUnits.h"
 #include "res/ResourceIds.h"
@@ -15,6 +16,13 @@
 namespace {
 
 const char kError[] = "Error";
+
+// "This file is a Matroska file, not an AC3 file! Please extract its audio
+// track first (for example with mkvextract)."
+std::string ContainerText(engine::ContainerKind kind) {
+    return std::string("This file is ") + engine::ContainerPhrase(kind) + ", not an AC3 file! Please " +
+           engine::ContainerHint(kind) + ".";
+}
 
 }  // namespace
 
@@ -163,6 +171,7 @@ void CMainDialog::FinishOpen(const std::shared_ptr<PendingOpen>& pending) {
     case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return;
     case engine::OpenError::NotAStream: MessageBox("The file is not an AC3 or E-AC3 stream!", kError); return;
     case engine::OpenError::Cancelled: return;
+    case engine::OpenError::Container: MessageBox(ContainerText(opened.container), kError); return;
     }
     if (opened.source->durationTicks() <= 0) {
         AfxMessageBox(
@@ -174,8 +183,18 @@ void CMainDialog::FinishOpen(const std::shared_ptr<PendingOpen>& pending) {
     // the preview all move to the new file together.
     m_source = opened.source;
     m_strFileInfo = engine::ExtractFileName(pending->path) + "  (" + engine::FormatClock(m_source->wholeSeconds()) + ")";
-    UpdateData(false);
+    // Only the label: what the user typed in the fields meanwhile stays.
+    Ui().SetControlText(res::IDC_FILE_INFO, m_strFileInfo);
     ShowStreamInfo(static_cast<std::int64_t>(m_source->damage().size()));
+    UpdatePartSizeLabel(PartCountField());
+    // An output named for a stream takes the new source's kind of
+    // extension: E-AC3 is not written under .ac3.
+    const std::string output = Ui().GetControlText(res::IDC_OUTPUT_FILE);
+    if (engine::HasStreamExtension(output)) {
+        const std::string renamed =
+            engine::WithExtension(output, engine::OutputExtension(m_source->stream().syntax, pending->path));
+        if (renamed != output) Ui().SetControlText(res::IDC_OUTPUT_FILE, renamed);
+    }
     UpdateJobSummary();
     DestroyPreview();
     CreatePreview(pending->path);

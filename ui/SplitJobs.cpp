@@ -65,7 +65,10 @@ int CMainDialog::OnPartCountDeltaPos(int pos, int delta) {
 }
 
 void CMainDialog::UpdatePartSizeLabel(int count) {
-    if (count < 1 || !m_source) return;
+    if (count < 1 || !m_source) {
+        m_staticPartSize.SetWindowText("");
+        return;
+    }
     const std::int64_t kb = m_source->size() / count / 1024;
     char text[32];
     std::snprintf(text, sizeof text, "%dKB", static_cast<int>(static_cast<std::uint32_t>(kb)));

@@ -155,7 +155,8 @@ TEST_F(CliTest, InfoCountsLeadingBytesApart) {
     EXPECT_EQ(info["duration"], 32.0);
 }
 
-// Every command opens its source the same way and says why it cannot.
+// Every command opens its source the same way and says why it cannot, in
+// one line, with --json too, and writes nothing.
 TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
     const std::string missing = Work("missing.ac3").string();
     const std::string text = Work("notes.txt").string();
@@ -164,37 +165,58 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string folder = Work("folder.ac3").string();
     fs::create_directory(folder);
+    // Containers with AC3 frames in them: the test media's Matroska clip,
+    // and the first boxes of an MP4 ('ftyp', then the header of 'mdat',
+    // whose size 0 runs to the end of the file) with frames right behind.
+    const std::string matroska = Media("clip.mkv").string();
+    const std::string mp4 = Work("film.mp4").string();
+    WriteBytes(mp4, std::string("\x00\x00\x00\x14" "ftypisom\x00\x00\x02\x00" "isom"
+                                "\x00\x00\x00\x00" "mdat", 28) +
+                        ReadBytes(Media("tone48.ac3")));
+    // A DTS stream: its sync word and the start of its frame header.
+    const std::string dts = Work("film.dts").string();
+    WriteBytes(dts, std::string("\x7F\xFE\x80\x01\xFC\x3C\x3E\xD2", 8) + std::string(4000, '\0'));
     const std::string out = Work("out.ac3").string();
     const std::string dir = Work("parts").string();
     fs::create_directory(dir);
+    const std::vector<std::string> laidDown = Names(Work(""));
 
     const struct {
         std::string path;
-        const char* message;
+        std::string message;
     } sources[] = {
         {missing, "cannot open: No such file or directory"},
-        {text, "no AC3 or E-AC3 frames"},
+        {text, "no AC3 or E-AC3 frames found at its start"},
         {fifo, "not a regular file"},  // and no wait for a writer
         {folder, "not a regular file"},
+        {matroska, "is a Matroska file, not an AC3 stream: extract its audio track first "
+                   "(for example with mkvextract)"},
+        {mp4, "is an MP4 file, not an AC3 stream: extract its audio track first "
+              "(for example with ffmpeg -i FILE -map 0:a:0 -c copy out.ac3)"},
+        {dts, "is a DTS stream, not an AC3 stream: encode it as AC3 first "
+              "(for example with ffmpeg -i FILE -c:a ac3 out.ac3)"},
     };
     for (const auto& source : sources) {
         const std::vector<std::string> commands[] = {
             {"info", source.path},
+            {"info", "--json", source.path},
             {"check", source.path},
+            {"check", "--json", source.path},
             {"cut", source.path, "--from", "0", "--to", "1", "-o", out},
             {"split", source.path, "--parts", "2", "-d", dir},
             {"delay", source.path, "--by", "1", "-o", out},
         };
         for (const std::vector<std::string>& args : commands) {
-            SCOPED_TRACE(args[0] + " " + source.path);
+            SCOPED_TRACE(args[0] + " " + args[1] + " " + source.path);
             const Result result = Run(args);
             EXPECT_EQ(result.status, 1);
-            EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + source.path + ": " + source.message)) << result.err;
+            EXPECT_EQ(result.err, "quorvane-cli: " + source.path + ": " + source.message + "\n");
             EXPECT_EQ(result.out, "");
         }
     }
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_EQ(Names(Work("")), laidDown) << "nothing written beside the outputs either";
 }
 
 // --- cut ------------------------------------------------------------------

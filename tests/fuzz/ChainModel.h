@@ -1,6 +1,8 @@
 // The stream read by its rules alone, for the fuzz targets to compare the
-// engine with: every byte position tested for a real frame on its own, and
-// the chain walked from frame to frame over the whole file.
+// engine with: every byte position tested for a real frame on its own, the
+// chain walked from frame to frame over the whole file, and from that walk
+// the units, times, problems and the verdict on stray frames that the
+// engine's walk must give exactly.
 #pragma once
 #include <algorithm>
 #include <cstdint>
@@ -8,9 +10,10 @@
 #include <vector>
 
 #include "FuzzFrames.h"
-#include "engine/ChainIndex.h"
 #include "engine/FrameChain.h"
 #include "engine/FrameHeader.h"
+#include "engine/StreamWalk.h"
+#include "engine/TimeUnits.h"
 
 namespace fuzzframes {
 
@@ -27,6 +30,8 @@ public:
             if (file_[static_cast<std::size_t>(p)] == 0x0B)
                 if (std::optional<FrameHeader> h = RealFrameAt(p)) real_.push_back({p, *h});
     }
+
+    const std::vector<std::uint8_t>& file() const { return file_; }
 
     std::optional<FrameHeader> HeaderAt(std::int64_t p) const {
         if (p < 0 || p >= size_) return std::nullopt;
@@ -100,55 +105,148 @@ private:
     std::vector<RealStart> real_;  // every real frame, in order
 };
 
-// The index predicts regular stretches and looks at them only here and
-// there: what lies between its probes and leaves them where they were (a
-// syncword overwritten, bytes lost and as many gained further on, a few
-// units of another size, two encodings at 44.1 kHz joined so that the
-// alternation of frame sizes drifts and comes back) goes unseen, and the
-// stretch is counted as if it were regular. That is the price of opening
-// without reading the whole file. This tells whether the walk finds a
-// stretch the index took for regular to be otherwise: junk or a frame cut
-// short in it, another number of units, a unit unlike the first, or a unit
-// that does not start where the stretch's rule puts it. Where it finds none,
-// the index must count exactly what the walk counts.
-inline bool IrregularInsideRun(const std::vector<ChainElement>& walk, const std::vector<engine::UnitRun>& runs) {
-    struct WalkedUnit {
-        std::int64_t offset, end;
-        FrameHeader header;
+// A unit as the model's walk finds it.
+struct ModelUnit {
+    std::int64_t offset = 0;
+    std::int64_t tick = 0;
+    FrameHeader header;  // of its first frame
+};
+
+// What the walk of a stream must find, read from the model's walk alone:
+// the units and their times, the damage and the frames whose CRCs fail, the
+// changes of stream, and whether the frames make a stream at all.
+struct ModelStream {
+    std::vector<ModelUnit> units;
+    std::int64_t duration = 0;
+    // In the order of their offsets; at a unit's start, its change comes
+    // before the problems of its first frame.
+    std::vector<engine::StreamProblem> problems;  // crc ones only when asked for
+    std::int64_t damagedDataBytes = 0;  // junk and frames cut short, holes left out
+    std::int64_t frameBytes = 0;        // real frames, up to the end of the file
+    std::int64_t breaks = 0;            // stretches of junk and frames cut short
+
+    // Stray frames in something else: damage that holds more data than the
+    // frames do, and the chain broken more often than once in four units.
+    bool IsStream() const {
+        return !(damagedDataBytes > frameBytes && 4 * breaks > static_cast<std::int64_t>(units.size()));
+    }
+};
+
+inline std::int64_t UnitTicks(const FrameHeader& h) {
+    return static_cast<std::int64_t>(h.samples) * engine::kTicksPerSecond / h.sampleRate;
+}
+
+// A unit as a change of stream sees it: its first frame, and the frames
+// that follow it without a gap up to the next unit.
+struct UnitMakeup {
+    std::int64_t offset = 0, end = 0, tick = 0;
+    FrameHeader first;
+    int fullBand = 0;
+    bool lfe = false;
+    std::int64_t bytes = 0;
+    int frames = 0;
+    bool broken = false;  // damage or a truncated frame before the next unit
+};
+
+// Whether two whole units are of another stream: format, rate, layout or
+// bit rate. AC3 names its bit rate; E-AC3 units are compared by bytes per
+// sample, with a word a frame of slack for the sizes a 44.1 kHz encoder
+// alternates.
+inline bool OtherStream(const UnitMakeup& a, const UnitMakeup& b) {
+    if (a.first.syntax != b.first.syntax || a.first.sampleRate != b.first.sampleRate ||
+        a.first.acmod != b.first.acmod || a.fullBand != b.fullBand || a.lfe != b.lfe)
+        return true;
+    if (a.first.syntax == engine::Syntax::Ac3) return a.first.bitRate != b.first.bitRate;
+    const std::int64_t sa = a.first.samples, sb = b.first.samples;
+    const std::int64_t slack = 2 * std::max(a.frames, b.frames) * std::max(sa, sb);
+    const std::int64_t difference = a.bytes * sb - b.bytes * sa;
+    return difference > slack || -difference > slack;
+}
+
+// Reads the walk from the first unit. `sparse`: the file is read as a
+// sparse one, its aligned 512-byte blocks of zeros holes. `crcs`: the
+// frames whose CRCs fail are problems too, as the check has them.
+inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement>& walk, bool sparse, bool crcs) {
+    using Kind = engine::StreamProblem::Kind;
+    const std::vector<std::uint8_t>& file = model.file();
+    const auto size = static_cast<std::int64_t>(file.size());
+    std::vector<bool> holes(file.size() / 512);
+    for (std::size_t block = 0; sparse && block < holes.size(); ++block)
+        holes[block] = std::all_of(file.begin() + static_cast<std::ptrdiff_t>(block * 512),
+                                   file.begin() + static_cast<std::ptrdiff_t>(block * 512 + 512),
+                                   [](std::uint8_t b) { return b == 0; });
+    auto inHole = [&](std::int64_t p) {
+        const auto block = static_cast<std::size_t>(p / 512);
+        return block < holes.size() && holes[block];
     };
-    std::vector<WalkedUnit> units;
-    std::vector<std::int64_t> damage;
+    ModelStream stream;
+    std::vector<UnitMakeup> makeups;
+    std::vector<std::size_t> waiting;  // damage that takes the time of the next unit
+    bool gap = false;                  // damage since the current unit started
     for (const ChainElement& e : walk) {
-        if (e.kind != ChainElement::Kind::Frame)
-            damage.push_back(e.offset);
-        else if (e.header.StartsUnit())
-            units.push_back({e.offset, e.offset + e.length, e.header});
-        else if (!units.empty() && units.back().end == e.offset)
-            units.back().end += e.length;
-    }
-    auto alike = [](const FrameHeader& a, const FrameHeader& b) {
-        return a.syntax == b.syntax && a.sampleRate == b.sampleRate && a.samples == b.samples && a.acmod == b.acmod &&
-               a.lfe == b.lfe && a.bitRate == b.bitRate;
-    };
-    for (const engine::UnitRun& run : runs) {
-        if (run.count < 2) continue;
-        for (std::int64_t at : damage)
-            if (at > run.firstOffset && at < run.endOffset) return true;
-        std::int64_t k = run.firstUnit - run.originUnit;
-        std::int64_t count = 0;
-        for (const WalkedUnit& u : units) {
-            if (u.offset < run.firstOffset || u.offset >= run.endOffset) continue;
-            const std::int64_t predicted =
-                run.origin + static_cast<std::int64_t>(static_cast<__int128>(k++) * run.num / run.den);
-            if (!alike(u.header, run.header) || u.offset < predicted - run.tolerance ||
-                u.offset > predicted + run.tolerance)
-                return true;
-            if (run.den == 1 && run.tolerance == 0 && u.end - u.offset != run.num) return true;
-            ++count;
+        if (e.kind != ChainElement::Kind::Frame) {
+            waiting.push_back(stream.problems.size());
+            stream.problems.push_back({e.kind == ChainElement::Kind::Junk ? Kind::Junk : Kind::Short, e.offset,
+                                       e.length, 0});
+            for (std::int64_t p = e.offset; p < e.offset + e.length; ++p)
+                if (!inHole(p)) ++stream.damagedDataBytes;
+            ++stream.breaks;
+            if (!makeups.empty()) makeups.back().broken = true;
+            gap = true;
+            continue;
         }
-        if (count != run.count) return true;
+        stream.frameBytes += e.length;
+        if (e.header.StartsUnit()) {
+            for (std::size_t i : waiting) stream.problems[i].tick = stream.duration;
+            waiting.clear();
+            stream.units.push_back({e.offset, stream.duration, e.header});
+            UnitMakeup m;
+            m.offset = e.offset;
+            m.end = e.offset + e.header.frameBytes;
+            m.tick = stream.duration;
+            m.first = e.header;
+            m.fullBand = e.header.FullBandChannels();
+            m.lfe = e.header.lfe;
+            m.bytes = e.header.frameBytes;
+            m.frames = 1;
+            makeups.push_back(m);
+            gap = false;
+            stream.duration += UnitTicks(e.header);
+        } else if (!gap) {
+            UnitMakeup& m = makeups.back();
+            if (e.header.streamType == engine::StreamType::Dependent) {
+                m.fullBand += e.header.FullBandChannels();
+                m.lfe = m.lfe || e.header.lfe;
+            }
+            m.end += e.header.frameBytes;
+            m.bytes += e.header.frameBytes;
+            ++m.frames;
+        }
+        const std::int64_t tick = stream.units.back().tick;
+        if (e.truncated) {
+            stream.problems.push_back({Kind::Truncated, e.offset, e.length, tick});
+            makeups.back().broken = true;
+        } else if (crcs && !model.CrcHolds(e.offset, e.header)) {
+            stream.problems.push_back({Kind::Crc, e.offset, e.length, tick});
+        }
     }
-    return false;
+    for (std::size_t i : waiting) stream.problems[i].tick = stream.duration;
+
+    // A unit that may have lost frames to damage is not compared in E-AC3,
+    // where a lost dependent frame would read as a change of layout.
+    const UnitMakeup* lastWhole = nullptr;
+    for (const UnitMakeup& m : makeups) {
+        if (m.broken && m.first.syntax == engine::Syntax::Eac3) continue;
+        if (lastWhole != nullptr && OtherStream(*lastWhole, m))
+            stream.problems.push_back({Kind::Change, m.offset, std::min(m.end, size) - m.offset, m.tick});
+        lastWhole = &m;
+    }
+    std::stable_sort(stream.problems.begin(), stream.problems.end(),
+                     [](const engine::StreamProblem& a, const engine::StreamProblem& b) {
+                         if (a.offset != b.offset) return a.offset < b.offset;
+                         return a.kind == Kind::Change && b.kind != Kind::Change;
+                     });
+    return stream;
 }
 
 }  // namespace fuzzframes

@@ -213,9 +213,10 @@ enum Op : unsigned {
     kOps
 };
 
-// Large enough for long regular stretches and the window's refills, small
+// Large enough for long regular stretches and for the walk to read its
+// 1 MiB blocks more than once (frames and junk across their edges), small
 // enough that the brute-force model keeps up.
-inline constexpr std::size_t kMaxRecipeFile = 512 << 10;
+inline constexpr std::size_t kMaxRecipeFile = 3 << 19;
 
 // Position `where` (0..65535) scaled into [0, size).
 inline std::size_t Scaled(unsigned where, std::size_t size) {
@@ -237,6 +238,8 @@ inline Ac3Fields Ac3FromFlags(unsigned fscod, unsigned frmsizecod, unsigned flag
 inline std::vector<std::uint8_t> Cook(const std::uint8_t* data, std::size_t size) {
     RecipeReader in(data, size);
     std::vector<std::uint8_t> file;
+    // Grown a frame at a time, the file would be moved again and again.
+    file.reserve(kMaxRecipeFile + 64);
     std::vector<std::uint8_t> last;  // the last frame emitted, for kOpRepeat
     auto append = [&](const std::vector<std::uint8_t>& bytes) {
         if (file.size() + bytes.size() <= kMaxRecipeFile) file.insert(file.end(), bytes.begin(), bytes.end());

@@ -108,6 +108,9 @@ std::vector<std::pair<std::string, RecipeWriter>> Recipes() {
         {"ac3-then-eac3", RecipeWriter().Ac3(0, 12).Repeat(20).Eac3(0, 191, 0x70).Repeat(20)},
         {"eac3-broken-dependent", RecipeWriter().Eac3Units(2, 40).Flip(32000, 0x01).Erase(10000, 40)},
         {"ac3-zeros", RecipeWriter().Zeros(8).Ac3(0, 4).Repeat(40).Zeros(20).Ac3(0, 4).Repeat(40)},
+        // Past the walk's first 1 MiB read, with junk and a cut near its edge.
+        {"ac3-past-one-read", RecipeWriter().Ac3(0, 36).Repeat(408).Junk(junk).Ac3(0, 36).Repeat(500).Erase(26700, 30)},
+        {"ac3-44k-past-one-read", RecipeWriter().Ac3At44k(18, 300).Ac3At44k(17, 400)},
     };
 }
 

@@ -1,45 +1,31 @@
 #!/bin/bash
-# A film clip with AC3 sound in the real program: the preview window shows
-# its 160 x 120 picture, sized to the video; "Full screen" from the window's
-# context menu covers the screen and Esc brings the window back; the
-# window's close box closes the preview and the source with it.
+# A film clip with AC3 sound in the real program: a Matroska file, which
+# "Open AC3" refuses by its container's name in one message box, although
+# AC3 frames lie in it. No preview window appears, the label stays empty,
+# and once the box is answered the program closes as usual.
+#
+# No source the dialog opens has a picture, so the preview's video window
+# is no longer reached from here; scenario preview_video keeps it in test
+# through the scenario driver's `preview` command.
 source "$GUI_DIR/common.bash"
-
-# geometry WINDOW: "X,Y WxH" of a window.
-geometry() {
-    eval "$(xdotool getwindowgeometry --shell "$1")"
-    echo "$X,$Y ${WIDTH}x$HEIGHT"
-}
 
 cd "$MEDIA"
 start_program
 
 open_through_chooser "clip.mkv"
-
-# The title is the file's name and two blanks.
-preview=$(timeout 30 xdotool search --sync --onlyvisible --name '^clip\.mkv  $' | head -n 1) ||
-    fail "the preview window did not appear"
-sleep 1
-[ "$(geometry "$preview" | cut -d' ' -f2)" = "160x120" ] || fail "preview window $(geometry "$preview"), not 160x120"
-shot "$preview" "$WORK/picture.png"
-[ "$(convert "$WORK/picture.png" -format '%k' info:)" -gt 8 ] || fail "the preview window shows no picture"
-windowed=$(geometry "$preview")
-
-# The context menu's first item is "Full screen".
-xdotool mousemove --window "$preview" 80 60 click 3
+box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
+    fail "no message box refused the Matroska clip"
+# For a person to look at: the box over the dialog.
 sleep 0.5
-xdotool key Down Return
-sleep 1
-[ "$(geometry "$preview")" = "0,0 1280x1024" ] || fail "full screen gave $(geometry "$preview")"
-import -window root "$WORK/fullscreen.png"
-convert "$WORK/fullscreen.png" -resize 25% "$BUILD/gui-video-fullscreen.png"
+import -window root "$BUILD/gui-video-refused.png"
 
-press "$preview" Escape
+press "$box" Return
+window_gone '^Error$' || fail "the message box did not close"
 sleep 1
-[ "$(geometry "$preview")" = "$windowed" ] || fail "Esc left the window at $(geometry "$preview"), not $windowed"
-
-# The preview window's close box: the player and the source are closed.
-close_box "$preview"
-window_gone '^clip\.mkv  $' || fail "the preview window stayed after its close box"
+xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "the refusal was said more than once"
+xdotool search --onlyvisible --name '^clip\.mkv  $' >/dev/null 2>&1 && fail "a preview window appeared for the clip"
+park_mouse
+shot "$WID" "$WORK/dialog.png"
+blank "$WORK/dialog.png" 70 8 200 11 || fail "the clip is shown as a source"
 close_program
 echo "ok: video"

@@ -18,6 +18,10 @@
 //   graph-notices hold|deliver        hold back the preview graph's notices (the
 //                                     preview stays Opening while the dialog is
 //                                     used), or deliver those waiting
+//   preview PATH                      the dialog's preview made for PATH as for a
+//                                     source it opened, though no source is
+//                                     opened: the way to a preview with a
+//                                     picture, which no AC3 source has
 // one presses Cancel in a progress box:
 //   cancel-at PERCENT                 the next progress box has Cancel pressed
 //                                     once its job reports PERCENT or more
@@ -65,6 +69,7 @@
 #include "platform/scripted/ScriptedWindows.h"
 #include "platform/PreviewWindow.h"
 #include "res/Templates.h"
+#include "ui/MainDialog.h"
 #include "PreviewState.h"
 
 using platform::BoxAnswer;
@@ -239,6 +244,12 @@ struct Driver {
             else
                 return false;
             windows.Mouse(action, static_cast<int>(x), static_cast<int>(y));
+        } else if (command == "preview") {
+            const std::string path = Rest(in);
+            auto* mainDialog = dynamic_cast<CMainDialog*>(dialog);
+            if (path.empty() || mainDialog == nullptr) return false;
+            mainDialog->DestroyPreview();
+            mainDialog->CreatePreview(path);
         } else if (command == "graph-notices" && in >> word && (word == "hold" || word == "deliver")) {
             windows.HoldGraphNotices(word == "hold");
         } else if (command == "choose") {

@@ -207,7 +207,7 @@ const Scenario kScenarios[] = {
      [](const CleanStream& s) {
          return Damaged{fixtures::WithInserted(s.bytes, 0, fixtures::Junk(1000)), s.count(), {}};
      }},
-    // Among the units walked one by one before the first prediction.
+    // A few units in, where the index's first run has barely begun.
     {"junk_near_start",
      [](const CleanStream& s) {
          const std::size_t at = s.units[5].offset;

@@ -83,8 +83,9 @@ TEST(FuzzRegressionTest, FrameSearchFindsAFrameAtTheLastPositionOfItsRange) {
 
 TEST(FuzzRegressionTest, IndexFollowsFramesOfOneSizeAt44kHz) {
     // An encoder alternates the two sizes of a 44.1 kHz bit rate; frames
-    // of one size drift from the nominal rate a fraction of a byte a frame
-    // until, a whole frame off, the prediction lined up with the wrong one.
+    // of one size only drift from the nominal rate a fraction of a byte a
+    // frame, and an index that followed the rate put units a whole frame
+    // off. A run of one step size must hold them as exactly as one of two.
     struct Case {
         int frmsizecod;
         int count;
@@ -98,8 +99,9 @@ TEST(FuzzRegressionTest, IndexFollowsFramesOfOneSizeAt44kHz) {
 
 TEST(FuzzRegressionTest, IndexSeesUnitsShrinkWhenADependentSubstreamEnds) {
     // Units of 448 bytes (192 + 2 x 128), then of 192: every third unit of
-    // the old size starts where one of the new does, so the far end of the
-    // prediction found a unit start and took the stretch for regular.
+    // the old size starts where one of the new does, so an index that looked
+    // at unit starts only here and there took the stretch for regular. The
+    // new size starts a run of its own.
     Eac3Fields main;
     main.frmsiz = 95;
     Eac3Fields dependent = main;
@@ -121,15 +123,16 @@ TEST(FuzzRegressionTest, IndexSeesUnitsShrinkWhenADependentSubstreamEnds) {
 }
 
 TEST(FuzzRegressionTest, BoundariesFallOnUnitsAroundDamageThatKeepsTheGrid) {
-    // Damage that leaves the far end of a regular stretch in place went
-    // unseen when the index predicted regular stretches: it counted their
-    // units as if whole, and a boundary there fell in the damage, not on a
-    // frame.
+    // Damage that leaves the units after it where they were: a syncword
+    // overwritten, and two bytes gained and two lost ten units on. An index
+    // that looked at unit starts only here and there counted those units
+    // as if whole, and a boundary there fell in the damage, not on a frame.
+    // The walk sees it; the index and every boundary follow the walk.
     const Bytes frame = Ac3(0, 0);
     const auto size = frame.size();
     Bytes overwritten = Times(frame, 200);
     overwritten[100 * size] = 0;  // a syncword
-    // Between the probes at unit 1040 and the far end.
+    // Deep inside a long run of equal steps.
     Bytes shifted = Times(frame, 2000);
     shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(1110 * size + 40),
                   shifted.begin() + static_cast<std::ptrdiff_t>(1110 * size + 42));
@@ -137,6 +140,7 @@ TEST(FuzzRegressionTest, BoundariesFallOnUnitsAroundDamageThatKeepsTheGrid) {
     for (const Bytes& bytes : {overwritten, shifted}) {
         Opened opened(bytes);
         ASSERT_TRUE(opened.source);
+        ExpectIndexFollowsTheWalk(opened);
         const engine::Boundaries at(*opened.source);
         std::int64_t previous = 0;
         for (std::int64_t unit = 0; unit <= opened.source->unitCount(); ++unit) {
