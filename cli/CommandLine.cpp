@@ -210,7 +210,10 @@ int RunCommandLine(int argc, char** argv) {
     CLI::Option* to =
         cut->add_option("--to", toText, "Where the output ends")->check(TimeValidator(false))->type_name("TIME");
     SegmentRequest segments;
+    // One value an occurrence: FILE may follow.
     CLI::Option* range = cut->add_option("--range", segments.ranges, "A range to keep; give as many as you like")
+                             ->allow_extra_args(false)
+                             ->take_all()
                              ->check(RangeValidator())
                              ->type_name("START-END");
     CLI::Option* ranges = cut->add_option("--ranges", segments.rangesFile, "The ranges to keep, from a CSV file")
@@ -234,6 +237,8 @@ int RunCommandLine(int argc, char** argv) {
                              ->type_name("TIME");
     SplitAtRequest splitAt;
     CLI::Option* at = split->add_option("--at", splitAt.at, "Split at these times")
+                          ->allow_extra_args(false)
+                          ->take_all()
                           ->check(TimeListValidator())
                           ->type_name("T1,T2,...");
     CLI::Option* chapters = split->add_option("--chapters", splitAt.chaptersFile, "Split where these chapters start")

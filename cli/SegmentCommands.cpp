@@ -131,8 +131,8 @@ int ReportSegmentRefusal(const engine::Source& source, const engine::SegmentPlan
 }
 
 int RunSegmentPlan(const engine::Source& source, const engine::SegmentPlan& plan, bool force) {
-    ReportJoins(plan);
     if (!force && ReportExistingOutputs(plan.planned.plan)) return kExitFailed;
+    ReportJoins(plan);
     return Write(source, plan.planned.plan, {});
 }
 

@@ -64,7 +64,8 @@ TEST_F(SegmentCliTest, CutKeepsTheRangesJoinedEachOrInverted) {
 
         // The same by --invert: the break is the range, what is outside is kept.
         const std::string inverted = Work(std::string("inverted") + ext).string();
-        result = Run({"cut", path_, "--invert", "--range", Range(620, 970), "-o", inverted});
+        // FILE may come after the options.
+        result = Run({"cut", "--invert", "--range", Range(620, 970), path_, "-o", inverted});
         ASSERT_EQ(result.status, 0) << result.err;
         EXPECT_TRUE(ReadBytes(inverted) == ReadBytes(joined));
 
