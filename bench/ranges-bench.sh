@@ -17,6 +17,9 @@
 #    against one decode of it by GStreamer: `gst-launch-1.0 filesrc ! ac3parse
 #    ! avdec_ac3 ! fakesink sync=false`, in pairs as above. Goal: levels in
 #    at most half the time (a ratio gst time / levels time of 2 or more).
+#    Each run also shows the processor seconds of both: levels spreads its
+#    work over the cores, so on a machine busy with other work its wall
+#    time gains less than the cores it has.
 #
 # quorvane-cli is built in BUILD (default: build; configured as Release when
 # new). Environment: RUNS (default 5) pairs of each; SETTLE (default 2)
@@ -61,13 +64,17 @@ copies() {
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-# Seconds (to the millisecond) and peak KiB of a command, its output kept in $work/out.
+# Seconds (to the millisecond), peak KiB and processor seconds (user and
+# system, all threads) of a command, its output kept in $work/out. The
+# processor time is the work itself, which other programs on the machine do
+# not stretch as they stretch the wall time.
 measure() {
     local t0 t1
     t0=$(date +%s%N)
-    /usr/bin/time -f '%M' -o "$work/usage" "$@" >"$work/out"
+    /usr/bin/time -f '%M %U %S' -o "$work/usage" "$@" >"$work/out"
     t1=$(date +%s%N)
-    awk -v ns=$((t1 - t0)) -v kib="$(cat "$work/usage")" 'BEGIN { printf "%.3f %s\n", ns / 1e9, kib }'
+    awk -v ns=$((t1 - t0)) -v usage="$(cat "$work/usage")" \
+        'BEGIN { split(usage, u, " "); printf "%.3f %s %.2f\n", ns / 1e9, u[1], u[2] + u[3] }'
 }
 settle() {
     sync
@@ -97,13 +104,13 @@ rm -f "$work/cut.ac3"
 settle
 
 run_cut() {
-    read -r cut_s cut_kib < <(measure "$cli" cut "$source" "${ranges[@]}" -o "$work/cut.ac3")
+    read -r cut_s cut_kib _ < <(measure "$cli" cut "$source" "${ranges[@]}" -o "$work/cut.ac3")
     [ "$(stat -c %s "$work/cut.ac3")" -eq "$out_size" ] || { echo "cut wrote another size"; exit 1; }
     rm -f "$work/cut.ac3"
     settle
 }
 run_cp() {
-    read -r cp_s cp_kib < <(measure cp "$reference" "$work/copy.ac3")
+    read -r cp_s cp_kib _ < <(measure cp "$reference" "$work/copy.ac3")
     cmp "$reference" "$work/copy.ac3"
     rm -f "$work/copy.ac3"
     settle
@@ -129,19 +136,25 @@ hour=$(copies 113 hour.ac3)
 cat "$hour" >/dev/null
 echo "== levels of a one-hour source ($(stat -c %s "$hour") bytes, 5.1 at 448 kbit/s) against" \
     "gst-launch-1.0 ... avdec_ac3 ! fakesink; $(nproc) cores"
-run_levels() { read -r levels_s levels_kib < <(measure "$cli" levels --json "$hour"); }
+run_levels() { read -r levels_s levels_kib levels_cpu < <(measure "$cli" levels --json "$hour"); }
 run_gst() {
-    read -r gst_s gst_kib < <(measure gst-launch-1.0 -q filesrc location="$hour" ! ac3parse ! avdec_ac3 \
+    read -r gst_s gst_kib gst_cpu < <(measure gst-launch-1.0 -q filesrc location="$hour" ! ac3parse ! avdec_ac3 \
         ! fakesink sync=false)
 }
 run_levels
 grep -c '"time"' "$work/out" | sed 's/^/   slices: /'
-printf '%-4s %-7s %8s %9s %12s %15s %6s\n' run first gst_s levels_s gst_peak_KiB levels_peak_KiB ratio
+printf '%-4s %-7s %8s %9s %10s %11s %12s %15s %6s\n' run first gst_s levels_s gst_cpu_s levels_cpu_s \
+    gst_peak_KiB levels_peak_KiB ratio
 : >"$work/levels.ratios"
+: >"$work/levels.cpu"
 for run in $(seq "$runs"); do
     if [ $((run % 2)) -eq 1 ]; then first=gst; run_gst; run_levels; else first=levels; run_levels; run_gst; fi
     ratio=$(awk -v a="$gst_s" -v b="$levels_s" 'BEGIN { printf "%.3f", a / b }')
     echo "$ratio" >>"$work/levels.ratios"
-    printf '%-4s %-7s %8s %9s %12s %15s %6s\n' "$run" "$first" "$gst_s" "$levels_s" "$gst_kib" "$levels_kib" "$ratio"
+    echo "$gst_cpu $levels_cpu" >>"$work/levels.cpu"
+    printf '%-4s %-7s %8s %9s %10s %11s %12s %15s %6s\n' "$run" "$first" "$gst_s" "$levels_s" "$gst_cpu" \
+        "$levels_cpu" "$gst_kib" "$levels_kib" "$ratio"
 done
 echo "ratio gst/levels, median of $runs pairs: $(median <"$work/levels.ratios") (goal >= 2: levels in half the time)"
+awk '{ g += $1; l += $2 } END { printf "processor time, all runs: gst %.2f s, levels %.2f s (levels over gst: %.2f)\n", g, l, l / g }' \
+    "$work/levels.cpu"

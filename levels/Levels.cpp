@@ -10,7 +10,12 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/FrameHeader.h"
+#include "engine/StreamWalk.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -45,27 +50,34 @@ struct Sums {
     }
 };
 
-// The peak and the sum of squares of `count` floats, four at a time.
+// The peak and the sum of squares of `count` floats, four lanes at a time.
+// Squares are summed in floats (a unit's worth at a time, so that the sum
+// keeps its precision) and each call's sum is added to the slice's double.
 void AddFloats(const float* x, int count, float* peak, double* squares) {
-    float p0 = 0, p1 = 0, p2 = 0, p3 = 0;
-    double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        p0 = std::max(p0, std::fabs(x[k]));
-        p1 = std::max(p1, std::fabs(x[k + 1]));
-        p2 = std::max(p2, std::fabs(x[k + 2]));
-        p3 = std::max(p3, std::fabs(x[k + 3]));
-        s0 += static_cast<double>(x[k]) * x[k];
-        s1 += static_cast<double>(x[k + 1]) * x[k + 1];
-        s2 += static_cast<double>(x[k + 2]) * x[k + 2];
-        s3 += static_cast<double>(x[k + 3]) * x[k + 3];
+    float lanePeak[4] = {0, 0, 0, 0};
+    float laneSquares[4] = {0, 0, 0, 0};
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    __m128 p = _mm_setzero_ps();
+    __m128 q0 = _mm_setzero_ps();
+    __m128 q1 = _mm_setzero_ps();
+    for (; k + 8 <= count; k += 8) {
+        const __m128 a = _mm_loadu_ps(x + k);
+        const __m128 b = _mm_loadu_ps(x + k + 4);
+        p = _mm_max_ps(p, _mm_max_ps(_mm_andnot_ps(sign, a), _mm_andnot_ps(sign, b)));
+        q0 = _mm_add_ps(q0, _mm_mul_ps(a, a));
+        q1 = _mm_add_ps(q1, _mm_mul_ps(b, b));
     }
+    _mm_storeu_ps(lanePeak, p);
+    _mm_storeu_ps(laneSquares, _mm_add_ps(q0, q1));
+#endif
     for (; k < count; ++k) {
-        p0 = std::max(p0, std::fabs(x[k]));
-        s0 += static_cast<double>(x[k]) * x[k];
+        lanePeak[0] = std::max(lanePeak[0], std::fabs(x[k]));
+        laneSquares[0] += x[k] * x[k];
     }
-    *peak = std::max({*peak, p0, p1, p2, p3});
-    *squares += (s0 + s1) + (s2 + s3);
+    *peak = std::max({*peak, lanePeak[0], lanePeak[1], lanePeak[2], lanePeak[3]});
+    *squares += static_cast<double>((laneSquares[0] + laneSquares[1]) + (laneSquares[2] + laneSquares[3]));
 }
 
 struct Decoder {
@@ -89,8 +101,9 @@ std::unique_ptr<Decoder> OpenDecoder(const AVCodec* codec) {
     decoder->packet = av_packet_alloc();
     decoder->frame = av_frame_alloc();
     if (!decoder->context || !decoder->packet || !decoder->frame) return nullptr;
-    // A frame whose CRC fails is refused, and counted, rather than guessed at.
-    decoder->context->err_recognition = AV_EF_CRCCHECK | AV_EF_EXPLODE;
+    // A frame the decoder finds wrong is refused, and counted, rather than
+    // guessed at; the CRCs are checked before, faster than it would.
+    decoder->context->err_recognition = AV_EF_EXPLODE;
     // The noise that fills the coefficients an encoder gave no bits is
     // seeded from each frame, not carried from frame to frame: a unit then
     // decodes the same whichever decoder, started where, decodes it.
@@ -166,14 +179,18 @@ public:
 private:
     // The frames of the unit at [begin, limit): its first frame and those
     // right after it up to the next unit start, junk after them left out.
+    // Nothing when a frame runs past the limit (the truncated end) or its
+    // CRCs fail: the decoder is given whole, sound frames only. The CRCs
+    // are checked here, as fast as the check computes them.
     std::size_t UnitBytes(std::int64_t begin, std::int64_t limit) const {
         std::int64_t at = begin;
         while (at < limit) {
             const auto header = engine::ParseHeader(bytes_.data() + at, static_cast<std::size_t>(limit - at));
             if (!header || (at != begin && header->StartsUnit())) break;
+            if (at + header->frameBytes > limit || !engine::CheckCrcHolds(*header, bytes_.data() + at)) return 0;
             at += header->frameBytes;
         }
-        return static_cast<std::size_t>(std::min(at, limit) - begin);
+        return static_cast<std::size_t>(at - begin);
     }
 
     // Decodes one unit; with `tick` not -1, adds its samples to the sums.
