@@ -9,6 +9,8 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/Interrupt.h"
+#include "cli/JobProgress.h"
+#include "cli/JobSteps.h"
 #include "cli/OpenedSource.h"
 #include "engine/StreamCheck.h"
 #include "engine/TimeUnits.h"
@@ -28,34 +30,6 @@ const char* Explain(Kind kind) {
     }
     return "";
 }
-
-// A percentage on standard error while the whole file is read, when that
-// is a terminal.
-class CheckLine final : public engine::WalkProgress {
-public:
-    explicit CheckLine(bool show) : show_(show) {}
-    ~CheckLine() override { Clear(); }
-
-    void OnWalked(std::int64_t done, std::int64_t total) override {
-        if (!show_) return;
-        const int permille = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
-        if (permille == shown_) return;
-        shown_ = permille;
-        std::fprintf(stderr, "\r\033[Kchecking  %d.%d%%", permille / 10, permille % 10);
-        std::fflush(stderr);
-    }
-
-    void Clear() {
-        if (shown_ < 0) return;
-        std::fputs("\r\033[K", stderr);
-        std::fflush(stderr);
-        shown_ = -1;
-    }
-
-private:
-    bool show_;
-    int shown_ = -1;
-};
 
 void PrintJson(const engine::Source& source, const engine::CheckReport& report) {
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
@@ -91,19 +65,17 @@ void PrintTable(const engine::Source& source, const engine::CheckReport& report)
 
 }  // namespace
 
-int RunCheck(const std::string& sourcePath, bool json) {
-    const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
-    if (!source) return kExitFailed;
+int CheckWholeSource(const engine::Source& source, engine::CheckReport& report) {
+    const std::string& sourcePath = source.path();
     engine::CancelFlag cancel{false};
-    engine::CheckReport report;
     {
-        CheckLine line(isatty(STDERR_FILENO) == 1);
+        ReadingLine line("checking", isatty(STDERR_FILENO) == 1);
         InterruptScope interrupts(cancel);
-        report = engine::CheckSourceFile(*source, &line, &cancel);
+        report = engine::CheckSourceFile(source, &line, &cancel);
     }
     using Status = engine::CheckReport::Status;
     switch (report.status) {
-    case Status::Done: break;
+    case Status::Done: return kExitOk;
     case Status::CannotOpen: Report(sourcePath, "cannot open it again to read it"); return kExitFailed;
     case Status::SourceChanged:
         Report(sourcePath, "changed since it was opened; run the check again");
@@ -115,6 +87,14 @@ int RunCheck(const std::string& sourcePath, bool json) {
         return kExitSignalBase + (signal != 0 ? signal : 2);
     }
     }
+    return kExitFailed;
+}
+
+int RunCheck(const std::string& sourcePath, bool json) {
+    const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
+    if (!source) return kExitFailed;
+    engine::CheckReport report;
+    if (const int status = CheckWholeSource(*source, report); status != kExitOk) return status;
     if (json)
         PrintJson(*source, report);
     else

@@ -16,8 +16,8 @@ namespace {
 // manual page that help2man makes from it reads well. Each command's own
 // --help still lists its options.
 constexpr char kHelp[] = R"(Usage: quorvane-cli COMMAND FILE [OPTIONS]
-Cut, split and check AC3 and E-AC3 audio. Every output is made of whole
-frames copied from the source, so nothing is decoded or encoded again.
+Cut, split, check and repair AC3 and E-AC3 audio. Every output is made of
+whole frames copied from the source, so nothing is decoded or encoded again.
 
 Commands:
   info FILE [--json]
@@ -65,6 +65,13 @@ Commands:
       Write FILE later by TIME, with that much silence in front, or earlier
       by -TIME, without its first frames; TIME is rounded to whole frames.
       Example: quorvane-cli delay film.ac3 --by -0.5s -o synced.ac3
+  repair FILE -o OUT [--force] [--json]
+      Check FILE and write a repaired copy of it into OUT: junk is dropped,
+      and each damaged frame is replaced by a silent frame of its kind, so
+      every other frame keeps its time; a frame cut short gets its time back.
+      Lists what was replaced and where. A FILE with nothing to repair is
+      said to be so, and OUT is not written.
+      Example: quorvane-cli repair capture.ac3 -o fixed.ac3
   join FILE FILE... -o OUT [--force]
       Write whole files one after the other into OUT, each after the first
       from its first frame, so that the parts of a split join into their
@@ -105,8 +112,9 @@ Outputs:
   duration. Progress shows on standard error when that is a terminal.
 
 Exit status:
-  0 success, and for check a clean source; 1 a job failed or was refused, or
-  check found problems; 2 a usage error; 130 stopped by Ctrl+C, 143 by
+  0 success, and for check a clean source; for repair also a source with
+  nothing to repair; 1 a job failed or was refused, or check found problems;
+  2 a usage error; 130 stopped by Ctrl+C, 143 by
   SIGTERM: the output being written is removed, finished ones are kept.
 )";
 
@@ -285,6 +293,12 @@ int RunCommandLine(int argc, char** argv) {
         ->check(TimeValidator(true))
         ->type_name("SECONDS");
     levels->footer("Example:\n  quorvane-cli levels --json --per 0.5 film.ac3");
+    CLI::App* repair = app.add_subcommand("repair", "Write a repaired copy of a damaged source.");
+    repair->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
+    repair->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
+    repair->add_flag("--force", force, "Replace OUT if it exists");
+    repair->add_flag("--json", json, "Print one JSON object");
+    repair->footer("Example:\n  quorvane-cli repair capture.ac3 -o fixed.ac3");
 
     // Set last: the commands keep CLI11's own help, which lists their options.
     app.formatter(std::make_shared<ToolHelp>());
@@ -294,7 +308,7 @@ int RunCommandLine(int argc, char** argv) {
         // a missing command; name it.
         if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
             return UsageError(std::string(argv[1]) +
-                              ": unknown command; the commands are info, check, cut, split, delay, join and levels");
+                              ": unknown command; the commands are info, check, cut, split, delay, repair, join and levels");
         if (argc > 1 && argv[1][0] == '-' && !IsTopOption(argv[1]))
             return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
         app.parse(argc, argv);
@@ -336,6 +350,7 @@ int RunCommandLine(int argc, char** argv) {
         return RunSegments(segments);
     }
     if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force});
+    if (repair->parsed()) return RunRepair({source, output, force, json});
     if (delay->parsed()) return RunDelay({source, output, ParseSignedTime(byText).milliseconds.value_or(0), force});
     if (at->count() > 0 || chapters->count() > 0) {
         splitAt.sourcePath = source;

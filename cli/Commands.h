@@ -75,5 +75,12 @@ struct LevelsRequest {
     std::int64_t perMilliseconds = 1000;  // the length of each slice
 };
 int RunLevels(const LevelsRequest& request);
+struct RepairRequest {
+    std::string sourcePath;
+    std::string outputPath;
+    bool force = false;
+    bool json = false;
+};
+int RunRepair(const RepairRequest& request);
 
 }  // namespace cli

@@ -75,6 +75,10 @@ PathMessage DescribePlanError(const engine::Source& source, const engine::PlanRe
         return {sourcePath, "a split time lies outside the source (after 0 and before " + duration + ")"};
     case PlanError::SourcesDiffer: return {sourcePath, "the files to join differ in format, sample rate or layout"};
     case PlanError::SourceTruncated: return {sourcePath, "its last frame is cut off"};
+    case PlanError::SourceReadFailed: return {sourcePath, "a read failed; nothing was written"};
+    case PlanError::CheckDiffers:
+        return {sourcePath, "its frames are not those the check found; run the command again"};
+    case PlanError::Cancelled: return {sourcePath, "interrupted; nothing was written"};
     }
     return {sourcePath, "refused"};
 }

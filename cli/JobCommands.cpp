@@ -1,6 +1,6 @@
 // cut, split and delay: plan the job with the engine, refuse what it
 // refuses, keep existing files unless --force, then write with progress
-// and a way to stop.
+// and a way to stop. Also the steps the repair shares with them.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +36,12 @@ bool ReportExistingOutputs(const engine::JobPlan& plan) {
     return any;
 }
 
+int ReportInterrupted(const std::string& what) {
+    Report(what);
+    const int signal = InterruptScope::ReceivedSignal();
+    return kExitSignalBase + (signal != 0 ? signal : 2);
+}
+
 namespace {
 
 std::string JoinPaths(const std::vector<std::string>& paths) {
@@ -54,17 +60,17 @@ int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& resu
                 JoinPaths(result.finishedPaths);
     if (result.outputsFinished < total)
         what += "; the unfinished " + plan.outputs[result.outputsFinished].path + " was removed";
-    Report(what);
-    const int signal = InterruptScope::ReceivedSignal();
-    return kExitSignalBase + (signal != 0 ? signal : 2);
+    return ReportInterrupted(what);
 }
 
 }  // namespace
 
-int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made) {
+int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made,
+          std::vector<std::string>* finishedPaths) {
     engine::CancelFlag cancel{false};
     JobProgress progress(source, plan, isatty(STDERR_FILENO) == 1);
     progress.SetMade(made.units, made.ticks, made.note);
+    progress.ListOutputs(finishedPaths == nullptr);
     engine::WriteResult result;
     {
         InterruptScope interrupts(cancel);
@@ -78,6 +84,7 @@ int Write(const engine::Source& source, const engine::JobPlan& plan, const Made&
         if (result.outputsFinished > 0) Report("finished before the error: " + JoinPaths(result.finishedPaths));
         return kExitFailed;
     }
+    if (finishedPaths != nullptr) *finishedPaths = result.finishedPaths;
     return kExitOk;
 }
 

@@ -35,6 +35,7 @@ void JobProgress::OnBytesWritten(std::int64_t done, std::int64_t total) {
 
 void JobProgress::OnOutputFinished(std::size_t index, const std::string& finalPath) {
     Finish();
+    if (!listOutputs_) return;
     std::printf("wrote %s%s\n",
                 DescribeOutput(source_, plan_.outputs[index], finalPath, madeUnits_, madeTicks_).c_str(),
                 note_.c_str());
@@ -56,6 +57,22 @@ void JobProgress::Finish() {
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);
     lineShown_ = false;
+}
+
+void ReadingLine::Draw(std::int64_t done, std::int64_t total) {
+    if (!show_) return;
+    const int permille = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
+    if (permille == shown_) return;
+    shown_ = permille;
+    std::fprintf(stderr, "\r\033[K%s  %d.%d%%", label_, permille / 10, permille % 10);
+    std::fflush(stderr);
+}
+
+void ReadingLine::Clear() {
+    if (shown_ < 0) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    shown_ = -1;
 }
 
 }  // namespace cli

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "engine/OutputWriter.h"
+#include "engine/RepairPlanner.h"
 #include "engine/Source.h"
+#include "engine/StreamCheck.h"
 
 namespace cli {
 
@@ -22,6 +24,9 @@ public:
 
     // Clears the progress line, if one is shown.
     void Finish();
+    // Whether each finished output gets its line on standard output (on
+    // by default); a job that says more about its output prints it itself.
+    void ListOutputs(bool list) { listOutputs_ = list; }
     // Frames the program made for every output (the silence of a delay),
     // counted in its frames and duration, and what to say about them.
     void SetMade(std::int64_t units, std::int64_t ticks, std::string note) {
@@ -36,6 +41,7 @@ private:
     const engine::Source& source_;
     const engine::JobPlan& plan_;
     bool showProgress_;
+    bool listOutputs_ = true;
     std::int64_t madeUnits_ = 0;
     std::int64_t madeTicks_ = 0;
     std::string note_;
@@ -43,6 +49,28 @@ private:
     int shownPermille_ = -1;
     int permille_ = 0;
     bool lineShown_ = false;
+};
+
+// A percentage on standard error while a whole source is read, when that
+// is a terminal: "checking  12.3%" as the check goes, "repairing  40.0%" as
+// the repair walks its frames.
+class ReadingLine final : public engine::WalkProgress, public engine::RepairProgress {
+public:
+    ReadingLine(const char* label, bool show) : label_(label), show_(show) {}
+    ~ReadingLine() override { Clear(); }
+    ReadingLine(const ReadingLine&) = delete;
+    ReadingLine& operator=(const ReadingLine&) = delete;
+
+    void OnWalked(std::int64_t done, std::int64_t total) override { Draw(done, total); }
+    void OnPlanned(std::int64_t done, std::int64_t total) override { Draw(done, total); }
+    void Clear();
+
+private:
+    void Draw(std::int64_t done, std::int64_t total);
+
+    const char* label_;
+    bool show_;
+    int shown_ = -1;
 };
 
 // "PATH: 344 frames, 00:00:11.008" for an output of `source`, counting

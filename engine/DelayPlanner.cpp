@@ -59,26 +59,15 @@ std::optional<UnitModel> ReadModel(const Source& source, FrameReader& reader) {
 // rate, which leaves only the two sizes of its frame-size code pair.
 bool SameKind(const std::vector<FrameHeader>& model, const std::vector<Frame>& unit) {
     if (unit.size() != model.size()) return false;
-    for (std::size_t i = 0; i < unit.size(); ++i) {
-        const FrameHeader& a = model[i];
-        const FrameHeader& b = unit[i].header;
-        if (a.syntax != b.syntax || a.streamType != b.streamType || a.substreamId != b.substreamId ||
-            a.bsid != b.bsid || a.fscod != b.fscod || a.sampleRate != b.sampleRate || a.samples != b.samples ||
-            a.acmod != b.acmod || a.lfe != b.lfe)
-            return false;
-        if (a.syntax == Syntax::Ac3 && a.frmsizecod / 2 != b.frmsizecod / 2) return false;
-    }
+    for (std::size_t i = 0; i < unit.size(); ++i)
+        if (!SameFrameKind(model[i], unit[i].header)) return false;
     return true;
 }
 
-std::optional<Bytes> SilentUnit(const UnitModel& model, const std::vector<int>& sizes) {
-    Bytes unit;
-    for (std::size_t i = 0; i < model.frames.size(); ++i) {
-        const SilentFrame frame = MakeSilentFrame(model.frames[i].data(), model.frames[i].size(), sizes[i]);
-        if (frame.error != SilenceError::None) return std::nullopt;
-        unit.insert(unit.end(), frame.bytes.begin(), frame.bytes.end());
-    }
-    return unit;
+std::optional<Bytes> SilentUnitLike(const UnitModel& model, const std::vector<int>& sizes) {
+    SilentUnit unit = MakeSilentUnit(model.frames, sizes);
+    if (unit.error != SilenceError::None) return std::nullopt;
+    return std::move(unit.bytes);
 }
 
 // Silent units, each like one the stream has, held once.
@@ -110,7 +99,7 @@ public:
 
 private:
     std::optional<std::uint8_t> Add(const std::vector<int>& sizes) {
-        std::optional<Bytes> unit = SilentUnit(model_, sizes);
+        std::optional<Bytes> unit = SilentUnitLike(model_, sizes);
         if (!unit) return std::nullopt;
         shapes_.push_back({sizes, std::make_shared<const Bytes>(std::move(*unit))});
         return static_cast<std::uint8_t>(shapes_.size() - 1);

@@ -62,6 +62,9 @@ enum class PlanError {
     SplitPointOutside,       // a split time at the start, or at or past the duration
     SourcesDiffer,           // files to join whose format, sample rate or layout differ
     SourceTruncated,         // a file to join whose last frame is cut off
+    SourceReadFailed,        // a read of the source failed while the plan was made
+    CheckDiffers,            // the source's frames are not those its check reported
+    Cancelled,               // stopped while the plan was made
 };
 
 struct PlanResult {

@@ -64,6 +64,13 @@ std::string SafeFileName(const std::string& name, const std::string& extension) 
     return safe.empty() ? safe : safe + extension;
 }
 
+std::string RepairedFileName(Syntax syntax, const std::string& sourcePath) {
+    const std::string name = ExtractFileName(sourcePath);
+    const std::string stem = WithoutExtension(name);
+    const std::string extension = stem.size() < name.size() ? name.substr(stem.size()) : OutputExtension(syntax, name);
+    return stem + "_repaired" + extension;
+}
+
 std::string WithExtension(const std::string& path, const std::string& extension) {
     return WithoutExtension(path) + extension;
 }

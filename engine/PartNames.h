@@ -32,6 +32,10 @@ std::string PartFileName(const std::string& sourcePath, long long part, long lon
 // never inside a UTF-8 sequence, so that the whole name stays within 255
 // bytes. Empty when nothing is left.
 std::string SafeFileName(const std::string& name, const std::string& extension);
+// The file name a repaired copy of the source at `sourcePath` is offered
+// under: "/music/film.ac3" gives "film_repaired.ac3". The source's own
+// extension is kept; a source without one gets OutputExtension's.
+std::string RepairedFileName(Syntax syntax, const std::string& sourcePath);
 
 // `path` with its file name's extension replaced by `extension` ("cut1"
 // and "cut1.mp2" give "cut1.ac3", "cut.1.ac3" stays).

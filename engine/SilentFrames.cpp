@@ -415,4 +415,29 @@ SilentFrame MakeSilentFrame(const std::uint8_t* model, std::size_t size, int fra
     return result;
 }
 
+bool SameFrameKind(const FrameHeader& model, const FrameHeader& frame) {
+    if (model.syntax != frame.syntax || model.streamType != frame.streamType ||
+        model.substreamId != frame.substreamId || model.bsid != frame.bsid || model.fscod != frame.fscod ||
+        model.sampleRate != frame.sampleRate || model.samples != frame.samples || model.acmod != frame.acmod ||
+        model.lfe != frame.lfe)
+        return false;
+    return model.syntax != Syntax::Ac3 || model.frmsizecod / 2 == frame.frmsizecod / 2;
+}
+
+SilentUnit MakeSilentUnit(const std::vector<std::vector<std::uint8_t>>& models, const std::vector<int>& sizes) {
+    SilentUnit unit;
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        const SilentFrame frame =
+            MakeSilentFrame(models[i].data(), models[i].size(), i < sizes.size() ? sizes[i] : 0);
+        if (frame.error != SilenceError::None) {
+            unit.bytes.clear();
+            unit.error = frame.error;
+            return unit;
+        }
+        unit.bytes.insert(unit.bytes.end(), frame.bytes.begin(), frame.bytes.end());
+    }
+    if (models.empty()) unit.error = SilenceError::NotAFrame;
+    return unit;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 // Frames that decode to silence, made like a stream's own frames, so that
-// silence can be put in front of a stream without encoding anything.
+// silence can be put in front of a stream, or in the place of a damaged
+// unit, without encoding anything.
 //
 // A silent frame keeps the syntax (AC3 or E-AC3), the sample rate, the
 // blocks per frame, the channel layout and the bit stream information of
@@ -36,5 +37,21 @@ struct SilentFrame {
 // pair (at 44.1 kHz the odd code is a word longer); in E-AC3 any even size
 // that holds the frame.
 SilentFrame MakeSilentFrame(const std::uint8_t* model, std::size_t size, int frameBytes = 0);
+
+// Whether a silent frame made like a frame with header `model` can stand
+// for a frame with header `frame`, at that frame's size: the same syntax,
+// stream type, substream, bsid, sample rate, blocks and layout, and in AC3
+// the same bit-rate pair (whose two codes give the sizes a rate has).
+bool SameFrameKind(const FrameHeader& model, const FrameHeader& frame);
+
+struct SilentUnit {
+    std::vector<std::uint8_t> bytes;  // every frame of the unit; empty unless error is None
+    SilenceError error = SilenceError::None;
+};
+
+// A silent unit: one silent frame like each of `models` (whole frames, in
+// the order of the unit they come from), frame i of size `sizes[i]` (0
+// keeps the model's own). The first error stops it.
+SilentUnit MakeSilentUnit(const std::vector<std::vector<std::uint8_t>>& models, const std::vector<int>& sizes);
 
 }  // namespace engine

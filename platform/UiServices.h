@@ -63,6 +63,16 @@ struct ReportSpec {
     std::vector<std::vector<std::string>> rows;
     std::string saveName;    // the file name the save dialog offers
     std::string saveFolder;  // the folder it opens in
+    // When set, "Repair..." stands beside "Save..." and asks for the file
+    // to write with this save dialog.
+    std::optional<FileDialogSpec> repair;
+};
+
+// How the user left a report: its button, and the file chosen for it.
+struct ReportAnswer {
+    enum class Button { Close, Save, Repair };
+    Button button = Button::Close;
+    std::string path;  // for Save and Repair
 };
 
 class UiServices {
@@ -122,9 +132,11 @@ public:
     using UiPoster = std::function<void(std::function<void()>)>;
     virtual void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) = 0;
 
-    // Shows `report` modally with "Save..." and "Close". Returns the path
-    // the user chose in the save dialog, or nothing when it was closed.
-    virtual std::optional<std::string> ShowReport(const ReportSpec& report) = 0;
+    // Shows `report` modally with "Save...", "Repair..." when the report
+    // offers it, and "Close". Save... and Repair... ask for a file; a
+    // cancelled file dialog goes back to the report. Returns the button
+    // and the file chosen, or Close.
+    virtual ReportAnswer ShowReport(const ReportSpec& report) = 0;
 
     // Pickers: the chosen path, or nothing when cancelled.
     virtual std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) = 0;

@@ -69,14 +69,14 @@ encode clip.mkv audiotestsrc samplesperbuffer=1536 num-buffers=125 ! audio/x-raw
 # White noise for the sources people cut, TV captures above all: a tone
 # repeats every few dozen frames, so a cut a few frames off would give the
 # same bytes, while every frame of noise is different. The tests build long
-# sources from stretches of these. All at 48 kHz, 1536 samples (32 ms) a
-# frame.
-# noise NAME ENCODER CHANNELS RATE FRAMES
+# sources from stretches of these. All at 48 kHz unless another sample rate
+# is given, 1536 samples (32 ms at 48 kHz) a frame.
+# noise NAME ENCODER CHANNELS RATE FRAMES [SAMPLE_RATE]
 noise() {
     mask=
     [ "$3" = 6 ] && mask=',channel-mask=(bitmask)0x3f'
     encode "$1" audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers="$5" \
-        ! "audio/x-raw,rate=48000,channels=$3$mask" ! audioconvert ! "$2" bitrate="$4"
+        ! "audio/x-raw,rate=${6:-48000},channels=$3$mask" ! audioconvert ! "$2" bitrate="$4"
 }
 # A TV channel's programme, 5.1 at 448 kbit/s: 1500 frames of 1792 bytes,
 # 48 s; and its ad breaks, 2.0 at 192 kbit/s: 700 frames of 768 bytes.
@@ -93,3 +93,15 @@ noise noise51-448.ec3 avenc_eac3 6 448000 1500
 noise noise20-192.ec3 avenc_eac3 2 192000 700
 noise noise20-384.ec3 avenc_eac3 2 384000 600
 noise noise51-640.ec3 avenc_eac3 6 640000 600
+# For the repair's tests, which follow every unit through damage and
+# repair: 400 frames each, 12.8 s at 48 kHz. AC3 2.0 at 384 kbit/s (1536
+# bytes a frame) and at 44.1 kHz, 192 kbit/s (834 and 836 bytes); E-AC3 2.0
+# at 192 kbit/s (768 bytes), 5.1 at 384 kbit/s (1536 bytes) with 2.0 at
+# 96 kbit/s (384 bytes) for a dependent substream, and 2.0 at 44.1 kHz
+# (836 bytes, now and then 834).
+noise noise48.ac3 avenc_ac3 2 384000 400
+noise noise44.ac3 avenc_ac3 2 192000 400 44100
+noise noise48.ec3 avenc_eac3 2 192000 400
+noise noise51.ec3 avenc_eac3 6 384000 400
+noise noise48-96k.ec3 avenc_eac3 2 96000 400
+noise noise44.ec3 avenc_eac3 2 192000 400 44100

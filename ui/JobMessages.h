@@ -58,6 +58,13 @@ inline constexpr Message kDelayOverAnHour{"The delay is longer than an hour! Ple
 inline constexpr Message kNoSilentFrame{"Can not make silent frames for this AC3 file!", Box::Dialog, "Error"};
 inline constexpr Message kDelayNotANumber{"Please enter the delay in milliseconds.", Box::Dialog, "Error"};
 
+// --- The repair ---
+inline constexpr Message kRepairCancelled{"The repair is cancelled! No file was written.", Box::Dialog, "Message"};
+inline constexpr Message kCheckOutdated{"The AC3 file has changed since it was checked! Please check it again.",
+                                        Box::Dialog, "Error"};
+inline constexpr Message kNoSilentRepair{"Can not make silent frames for the damaged frames of this AC3 file!",
+                                         Box::Dialog, "Error"};
+
 // The empty range, worded by job.
 inline constexpr Message kCutEmpty{"Can not split the AC3 file!", Box::Dialog, "error"};
 inline constexpr Message kEqualPartEmpty{"Can not split the AC3 file!", Box::Dialog, "error"};

@@ -52,6 +52,9 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     case PlanError::SplitPointOutside:
     case PlanError::SourcesDiffer:
     case PlanError::SourceTruncated: ShowMessage(dialog, emptyRange); return;
+    case PlanError::SourceReadFailed: ShowMessage(dialog, kReadSourceFailed); return;
+    case PlanError::CheckDiffers: ShowMessage(dialog, kCheckOutdated); return;
+    case PlanError::Cancelled: return;  // the job says so itself
     }
 }
 
@@ -106,6 +109,8 @@ std::string CancelledText(const engine::WriteResult& result) {
     return text;
 }
 
+}  // namespace
+
 void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
     using engine::WriteError;
     const std::string path =
@@ -122,8 +127,6 @@ void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, cons
     case WriteError::WriteFailed: ShowMessage(dialog, kWriteOutputFailed); return;
     }
 }
-
-}  // namespace
 
 bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access) {
     switch (access.status()) {

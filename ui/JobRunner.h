@@ -3,6 +3,7 @@
 // the writing itself, and the message that says how it went.
 #pragma once
 #include "engine/JobPlanner.h"
+#include "engine/OutputWriter.h"
 #include "engine/SourceAccess.h"
 #include "ui/JobMessages.h"
 
@@ -17,6 +18,9 @@ void ShowMessage(CMainDialog& dialog, const Message& message, const std::string&
 // of an output with nothing in it.
 void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
                    const Message& emptyRange);
+
+// Shows why the writer stopped (nothing for None and Cancelled).
+void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan);
 
 // False, after its message, when the source cannot be read again as it
 // was when it was opened (gone, unreadable, or changed since).

@@ -236,41 +236,58 @@ void ScriptedUi::RunInBackground(std::function<void(const UiPoster&)> work, std:
     done();
 }
 
-std::optional<std::string> ScriptedUi::ShowReport(const ReportSpec& report) {
+ReportAnswer ScriptedUi::ShowReport(const ReportSpec& report) {
     out_ << "report " << Quote(report.title) << ' ' << Quote(report.summary) << '\n';
     for (const auto& row : report.rows) {
         out_ << "  ";
         for (std::size_t i = 0; i < row.size(); ++i) out_ << (i ? " " : "") << Quote(row[i]);
         out_ << '\n';
     }
+    // "Repair..." when the report offers it and the scenario pressed it; a
+    // cancelled file dialog goes back to the report, as on the desktop.
+    while (report.repair && reportRepairs_ > 0) {
+        --reportRepairs_;
+        if (std::optional<std::string> path = NextPick("file save", *report.repair))
+            return {ReportAnswer::Button::Repair, std::move(*path)};
+    }
     // "Save..." when a path is queued for the save dialog, else "Close".
     if (picks_.empty()) {
         out_ << "report closed\n";
-        return std::nullopt;
+        return {};
     }
-    return NextPick("file save", "Save the report");
+    FileDialogSpec save;
+    save.title = "Save the report";
+    save.initialDir = report.saveFolder;
+    save.initialFile = report.saveName;
+    std::optional<std::string> path = NextPick("file save", save);
+    if (!path) return {};
+    return {ReportAnswer::Button::Save, std::move(*path)};
 }
 
-std::optional<std::string> ScriptedUi::NextPick(const std::string& what, const std::string& title) {
+std::optional<std::string> ScriptedUi::NextPick(const std::string& what, const FileDialogSpec& spec) {
     std::optional<std::string> pick;
     if (!picks_.empty()) {
-        pick = picks_.front();
+        const Pick next = picks_.front();
         picks_.pop_front();
+        pick = next.path;
+        if (next.offered && !spec.initialFile.empty()) {
+            const std::string& folder = spec.initialDir;
+            pick = folder.empty() || folder.back() == '/' ? folder + spec.initialFile
+                                                           : folder + "/" + spec.initialFile;
+        }
     }
-    out_ << what << ' ' << Quote(title) << " -> " << (pick ? *pick : std::string("cancel")) << '\n';
+    out_ << what << ' ' << Quote(spec.title) << " -> " << (pick ? *pick : std::string("cancel")) << '\n';
     return pick;
 }
 
-std::optional<std::string> ScriptedUi::OpenFileDialog(const FileDialogSpec& spec) {
-    return NextPick("file open", spec.title);
-}
+std::optional<std::string> ScriptedUi::OpenFileDialog(const FileDialogSpec& spec) { return NextPick("file open", spec); }
 
-std::optional<std::string> ScriptedUi::SaveFileDialog(const FileDialogSpec& spec) {
-    return NextPick("file save", spec.title);
-}
+std::optional<std::string> ScriptedUi::SaveFileDialog(const FileDialogSpec& spec) { return NextPick("file save", spec); }
 
 std::optional<std::string> ScriptedUi::FolderDialog(const std::string& title) {
-    return NextPick("folder", title);
+    FileDialogSpec spec;
+    spec.title = title;
+    return NextPick("folder", spec);
 }
 
 void ScriptedUi::RunAboutBox() {

@@ -32,7 +32,13 @@ public:
 
     // Answers for the next message box and the next picker.
     void QueueAnswer(BoxAnswer answer) { answers_.push_back(answer); }
-    void QueuePick(std::optional<std::string> path) { picks_.push_back(std::move(path)); }
+    void QueuePick(std::optional<std::string> path) { picks_.push_back({std::move(path), false}); }
+    // The next picker is answered with what it offers: its folder and file
+    // name (cancelled when it offers no file name).
+    void QueuePickOffered() { picks_.push_back({std::nullopt, true}); }
+    // The next report that offers "Repair..." has it pressed; its file
+    // dialog takes the next pick.
+    void QueueReportRepair() { ++reportRepairs_; }
     // The next progress box has Cancel pressed once its job reports
     // `percent` or more.
     void QueueCancelAt(int percent) { cancelAt_.push_back(percent); }
@@ -74,7 +80,7 @@ public:
     void EndWaitCursor() override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
     void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) override;
-    std::optional<std::string> ShowReport(const ReportSpec& report) override;
+    ReportAnswer ShowReport(const ReportSpec& report) override;
     std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> SaveFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> FolderDialog(const std::string& title) override;
@@ -93,7 +99,7 @@ private:
     };
     Control* Find(int id);
     const Control* Find(int id) const;
-    std::optional<std::string> NextPick(const std::string& what, const std::string& title);
+    std::optional<std::string> NextPick(const std::string& what, const FileDialogSpec& spec);
 
     std::ostream& out_;
     EventLoop& loop_;
@@ -102,7 +108,12 @@ private:
     DialogHandler* handler_ = nullptr;
     std::function<void()> scenario_;
     std::deque<BoxAnswer> answers_;
-    std::deque<std::optional<std::string>> picks_;
+    struct Pick {
+        std::optional<std::string> path;  // nothing: cancel
+        bool offered = false;             // what the dialog offers
+    };
+    std::deque<Pick> picks_;
+    int reportRepairs_ = 0;
     std::deque<int> cancelAt_;
     bool ended_ = false;
     int exitCode_ = IDCANCEL;

@@ -1,5 +1,8 @@
 // A report shown as a table the user can read, sort by eye and keep: the
-// stream check's problems, one a row.
+// stream check's problems, one a row, with the way to a repaired copy; and
+// what a repair did.
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
@@ -12,7 +15,7 @@
 
 namespace platform::wx {
 
-std::optional<std::string> WxUi::ShowReport(const ReportSpec& report) {
+ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
     wxDialog box(dialog_, wxID_ANY, wxString::FromUTF8(report.title), wxDefaultPosition, wxSize(560, 380),
                  wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -27,32 +30,55 @@ std::optional<std::string> WxUi::ShowReport(const ReportSpec& report) {
         const long item = table->InsertItem(static_cast<long>(r), row.empty() ? wxString() : wxString::FromUTF8(row[0]));
         for (std::size_t c = 1; c < row.size(); ++c) table->SetItem(item, static_cast<long>(c), wxString::FromUTF8(row[c]));
     }
+    // Columns at least 120 pixels wide, and as wide as their texts; the
+    // box widens to show them all.
+    int columnsWidth = 0;
+    for (std::size_t c = 0; c < report.columns.size(); ++c) {
+        const int column = static_cast<int>(c);
+        table->SetColumnWidth(column, wxLIST_AUTOSIZE);
+        const int content = table->GetColumnWidth(column);
+        table->SetColumnWidth(column, wxLIST_AUTOSIZE_USEHEADER);
+        const int width = std::max({120, content, table->GetColumnWidth(column)});
+        table->SetColumnWidth(column, width);
+        columnsWidth += width;
+    }
     sizer->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
 
+    constexpr int kRepairId = wxID_HIGHEST + 1;
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(&box, wxID_SAVE, "Save..."), 0, wxRIGHT, 8);
+    if (report.repair) buttons->Add(new wxButton(&box, kRepairId, "Repair..."), 0, wxRIGHT, 8);
     buttons->Add(new wxButton(&box, wxID_CLOSE, "Close"), 0);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     box.SetSizer(sizer);
+    // Room for the columns, the margins and a scroll bar.
+    if (columnsWidth + 48 > box.GetSize().x) box.SetSize(wxSize(columnsWidth + 48, box.GetSize().y));
     box.Layout();
     box.CentreOnParent();
     box.SetEscapeId(wxID_CLOSE);
     box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(wxID_SAVE); }, wxID_SAVE);
+    box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(kRepairId); }, kRepairId);
     box.Bind(wxEVT_BUTTON, [&box](wxCommandEvent&) { box.EndModal(wxID_CLOSE); }, wxID_CLOSE);
     if (icon_.Bundle().IsOk()) box.SetIcons(icon_.Bundle());
 
-    while (box.ShowModal() == wxID_SAVE) {
-        // The program asks before it replaces a file, so the dialog does not.
-        wxFileDialog save(&box, "Save the report", wxString::FromUTF8(report.saveFolder), wxString::FromUTF8(report.saveName),
-                          "Text file (*.txt)|*.txt", wxFD_SAVE);
+    // A cancelled file dialog goes back to the report. The program asks
+    // before it replaces a file, so the dialogs do not.
+    for (int button = box.ShowModal(); button == wxID_SAVE || button == kRepairId; button = box.ShowModal()) {
+        if (button == kRepairId) {
+            if (const std::optional<std::string> path = FileDialog(*report.repair, wxFD_SAVE, &box))
+                return {ReportAnswer::Button::Repair, *path};
+            continue;
+        }
+        wxFileDialog save(&box, "Save the report", wxString::FromUTF8(report.saveFolder),
+                          wxString::FromUTF8(report.saveName), "Text file (*.txt)|*.txt", wxFD_SAVE);
         if (save.ShowModal() == wxID_OK) {
             wxString path = save.GetDirectory();
             if (!path.EndsWith("/")) path += "/";
-            return (path + save.GetFilename()).utf8_string();
+            return {ReportAnswer::Button::Save, (path + save.GetFilename()).utf8_string()};
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace platform::wx

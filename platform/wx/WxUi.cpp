@@ -207,7 +207,7 @@ void WxUi::EndWaitCursor() {
     wxEndBusyCursor();
 }
 
-std::optional<std::string> WxUi::FileDialog(const FileDialogSpec& spec, long style) {
+std::optional<std::string> WxUi::FileDialog(const FileDialogSpec& spec, long style, wxWindow* parent) {
     wxString wildcard = Wx(spec.filterName) + "|" + Wx(spec.filterPattern);
     for (const auto& [name, pattern] : spec.moreFilters) wildcard += "|" + Wx(name) + "|" + Wx(pattern);
     // The initial file may come as a whole path: the dialog takes its folder
@@ -220,7 +220,8 @@ std::optional<std::string> WxUi::FileDialog(const FileDialogSpec& spec, long sty
             file = name.GetFullName();
         }
     }
-    wxFileDialog dialog(dialog_, Wx(spec.title), dir, file, wildcard, style);
+    wxFileDialog dialog(parent != nullptr ? parent : static_cast<wxWindow*>(dialog_), Wx(spec.title), dir, file,
+                        wildcard, style);
     if (dialog.ShowModal() != wxID_OK) return std::nullopt;
     // GetPath() is the chosen file, also when a whole path was typed into the
     // chooser's location bar. It can be empty where the dialog was answered

@@ -54,7 +54,7 @@ public:
     void EndWaitCursor() override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
     void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) override;
-    std::optional<std::string> ShowReport(const ReportSpec& report) override;
+    ReportAnswer ShowReport(const ReportSpec& report) override;
     std::optional<std::string> OpenFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> SaveFileDialog(const FileDialogSpec& spec) override;
     std::optional<std::string> FolderDialog(const std::string& title) override;
@@ -63,7 +63,8 @@ public:
     bool LaunchHelp(const std::string& bookPath, const std::string& topic) override;
 
 private:
-    std::optional<std::string> FileDialog(const FileDialogSpec& spec, long style);
+    // A file dialog over `parent`, or over the main dialog.
+    std::optional<std::string> FileDialog(const FileDialogSpec& spec, long style, wxWindow* parent = nullptr);
 
     WxProgramIcon& icon_;
     std::string applicationName_;

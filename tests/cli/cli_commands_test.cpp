@@ -59,6 +59,9 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"delay", source, "--by", "-1:75", "-o", out}, "-1:75: minutes and seconds"},
         {{"delay", source, "--by=0.0005", "-o", out}, "finer than a millisecond"},
         {{"delay", source, "--by", "soon", "-o", out}, "not a time"},
+        {{"repair", source}, "--output"},
+        {{"repair", "-o", out}, "FILE is required"},
+        {{"repair", source, "-o", out, "--by", "1"}, "--by"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -81,7 +84,8 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
           "split FILE --every TIME -d DIR", "Example: quorvane-cli info", "Example: quorvane-cli check",
           "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
           "Example: quorvane-cli split film.ac3 --every", "delay FILE --by [-]TIME -o OUT",
-          "Example: quorvane-cli delay", "Exit status"})
+          "Example: quorvane-cli delay", "repair FILE -o OUT [--force] [--json]", "Example: quorvane-cli repair",
+          "Exit status"})
         EXPECT_TRUE(Contains(help.out, piece)) << piece;
 
     const Result version = Run({"--version"});
@@ -205,6 +209,7 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
             {"cut", source.path, "--from", "0", "--to", "1", "-o", out},
             {"split", source.path, "--parts", "2", "-d", dir},
             {"delay", source.path, "--by", "1", "-o", out},
+            {"repair", source.path, "-o", out},
         };
         for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(args[0] + " " + args[1] + " " + source.path);
@@ -462,7 +467,8 @@ TEST_F(CliTest, ExistingOutputsAreKeptWithoutForce) {
     fs::create_symlink(Work("nothing-here"), dangling);
     for (const std::string& target : {out, dangling}) {
         const std::vector<std::string> jobs[] = {{"cut", source, "--from", "10", "--to", "21", "-o", target},
-                                                 {"delay", source, "--by", "0.5", "-o", target}};
+                                                 {"delay", source, "--by", "0.5", "-o", target},
+                                                 {"repair", source, "-o", target}};
         for (const std::vector<std::string>& args : jobs) {
             const Result result = Run(args);
             EXPECT_EQ(result.status, 1);
@@ -515,11 +521,14 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
         for (const bool force : {false, true}) {
-            std::vector<std::string> args{"cut", source, "--from", "10", "--to", "21", "-o", c.out};
-            if (force) args.push_back("--force");
-            const Result result = Run(args);
-            EXPECT_EQ(result.status, 1);
-            EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.out + ": " + c.message)) << result.err;
+            for (std::vector<std::string> args : {std::vector<std::string>{"cut", source, "--from", "10", "--to", "21",
+                                                                           "-o", c.out},
+                                                  std::vector<std::string>{"repair", source, "-o", c.out}}) {
+                if (force) args.push_back("--force");
+                const Result result = Run(args);
+                EXPECT_EQ(result.status, 1) << args[0];
+                EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.out + ": " + c.message)) << result.err;
+            }
         }
     }
     EXPECT_TRUE(ReadBytes(source) == bytes);
@@ -717,6 +726,130 @@ TEST_F(CliTest, CheckReportsEachProblemWithPlaceAndTime) {
     }
 }
 
+// --- repair ---------------------------------------------------------------
+
+// One line of the repair's table, as check lays out its own.
+std::string RepairRow(const char* time, std::int64_t offset, std::int64_t length, const char* kind, const char* what) {
+    char row[200];
+    std::snprintf(row, sizeof row, "  %-12s  %12lld  %10lld  %-9s  %s\n", time, static_cast<long long>(offset),
+                  static_cast<long long>(length), kind, what);
+    return row;
+}
+
+// The white noise of 400 frames of 32 ms: 12.8 s. A frame cut short has no
+// time in the source, so its source lasts a frame less; the repair gives
+// it back, and every repaired copy lasts the undamaged 12.8 s.
+TEST_F(CliTest, RepairReplacesTheDamageAndSaysWhatAndWhere) {
+    const std::string ac3 = ReadBytes(Media("noise48.ac3"));
+    const std::string eac3 = ReadBytes(Media("noise48.ec3"));  // frames of 768 bytes
+    std::string crc = ac3;
+    crc[100 * kFrame48 + 700] ^= 0x10;
+    std::string crcE = eac3;
+    crcE[100 * 768 + 300] ^= 0x10;
+    const std::string cutShort = ac3.substr(0, 200 * kFrame48 + 500) + ac3.substr(200 * kFrame48 + 600);
+    const std::string junk = ac3.substr(0, 150 * kFrame48) + std::string(300, '\xAA') + ac3.substr(150 * kFrame48);
+    const std::string truncated = ac3.substr(0, ac3.size() - 100);
+    const std::string replaced = "replaced by a silent frame";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string row;
+        const char* kind;
+        const char* action;
+        std::int64_t offset;
+        double time;
+        bool restored;
+        std::string note;  // after the output's frames and duration
+    } cases[] = {
+        {"crc.ac3", crc, RepairRow("00:00:03.200", 153600, 1536, "crc", replaced.c_str()), "crc", "replaced", 153600,
+         3.2, false, ""},
+        {"crc.ec3", crcE, RepairRow("00:00:03.200", 76800, 768, "crc", replaced.c_str()), "crc", "replaced", 76800, 3.2,
+         false, ""},
+        {"short.ac3", cutShort,
+         RepairRow("00:00:06.400", 307200, 1436, "short", "replaced by a silent frame, which restores its time"),
+         "short", "replaced", 307200, 6.4, true, "; 1 frame cut short restored (00:00:00.032)"},
+        {"junk.ac3", junk, RepairRow("00:00:04.800", 230400, 300, "junk", "dropped"), "junk", "dropped", 230400, 4.8,
+         false, ""},
+        {"truncated.ac3", truncated, RepairRow("00:00:12.768", 612864, 1436, "truncated", replaced.c_str()),
+         "truncated", "replaced", 612864, 12.768, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Work(c.name).string();
+        WriteBytes(path, c.bytes);
+        const std::string out = Work(std::string("repaired-") + c.name).string();
+        const Result text = Run({"repair", path, "-o", out});
+        ASSERT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out, path + ": " + (c.restored ? "399" : "400") + " frames, 1 repair\n" +
+                                "  time                offset      length  kind\n" + c.row + "wrote " + out +
+                                ": 400 frames, 00:00:12.800" + c.note + "\n");
+        EXPECT_EQ(text.err, "");
+        // The copy is whole, as long as the undamaged stream, and clean.
+        const std::string undamaged = std::string(c.name).ends_with(".ec3") ? eac3 : ac3;
+        EXPECT_EQ(fs::file_size(out), undamaged.size());
+        EXPECT_EQ(Run({"check", out}).status, 0);
+        EXPECT_EQ(json::parse(Run({"info", "--json", out}).out)["duration"], 12.8);
+
+        const std::string jsonOut = out + ".json-run";
+        const Result asJson = Run({"repair", "--json", path, "-o", jsonOut});
+        ASSERT_EQ(asJson.status, 0) << asJson.err;
+        const json report = json::parse(asJson.out);
+        EXPECT_EQ(report["path"], path);
+        EXPECT_EQ(report["frames"], c.restored ? 399 : 400);
+        ASSERT_EQ(report["repairs"].size(), 1u);
+        const json& repair = report["repairs"][0];
+        EXPECT_EQ(repair["kind"], c.kind);
+        EXPECT_EQ(repair["action"], c.action);
+        EXPECT_EQ(repair["offset"], c.offset);
+        EXPECT_DOUBLE_EQ(repair["time"].get<double>(), c.time);
+        EXPECT_EQ(repair["restored"], c.restored);
+        EXPECT_EQ(report["output"]["path"], jsonOut);
+        EXPECT_EQ(report["output"]["frames"], 400);
+        EXPECT_DOUBLE_EQ(report["output"]["duration"].get<double>(), 12.8);
+        EXPECT_EQ(report["output"]["restored_frames"], c.restored ? 1 : 0);
+        EXPECT_TRUE(ReadBytes(jsonOut) == ReadBytes(out));
+    }
+}
+
+TEST_F(CliTest, RepairOfASourceWithNothingToRepairWritesNothing) {
+    const std::string joined = Work("joined.ac3").string();
+    WriteBytes(joined, ReadBytes(Media("noise48.ac3")) + ReadBytes(Media("noise44.ac3")));
+    const struct {
+        std::string path;
+        const char* said;
+    } cases[] = {
+        {Media("noise48.ac3").string(), ": 400 frames, nothing to repair\n"},
+        {Media("noise48.ec3").string(), ": 400 frames, nothing to repair\n"},
+        // A change of rate is no damage, and stays as it is.
+        {joined, ": 800 frames, 1 change of stream, nothing to repair\n"},
+    };
+    const std::string out = Work("out.ac3").string();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result text = Run({"repair", c.path, "-o", out});
+        EXPECT_EQ(text.status, 0) << text.err;
+        EXPECT_EQ(text.out, c.path + c.said);
+        const Result asJson = Run({"repair", c.path, "-o", out, "--json"});
+        EXPECT_EQ(asJson.status, 0) << asJson.err;
+        const json report = json::parse(asJson.out);
+        EXPECT_EQ(report["repairs"], json::array());
+        EXPECT_TRUE(report["output"].is_null());
+        EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+TEST_F(CliTest, RepairShowsItsProgressOnATerminal) {
+    std::string bytes = ReadBytes(Media("noise48.ac3"));
+    bytes[10 * kFrame48 + 700] ^= 0x10;
+    const std::string path = Work("damaged.ac3").string();
+    WriteBytes(path, bytes);
+    const Result shown = RunOnTerminal({"repair", path, "-o", Work("repaired.ac3").string()});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    for (const char* phase : {"checking", "repairing", "writing repaired.ac3 (1 of 1)"})
+        EXPECT_TRUE(Contains(shown.err, phase)) << phase << " in " << shown.err;
+    EXPECT_TRUE(Contains(shown.out, "wrote " + Work("repaired.ac3").string() + ": 400 frames")) << shown.out;
+}
+
 // --- progress and interruption ----------------------------------------------
 
 TEST_F(CliTest, ProgressShowsOnlyOnATerminal) {
@@ -788,6 +921,48 @@ TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
         EXPECT_TRUE(Contains(result.err, (dir / "long_1.ac3").string())) << result.err;
         EXPECT_EQ(result.out.substr(0, 6 + first.string().size()), "wrote " + first.string());
         fs::remove_all(dir);
+    }
+}
+
+// A repair stopped while it checks, walks or writes leaves nothing behind;
+// stopped once its output is being written, it says it removed it.
+TEST_F(CliTest, SignalsStopARepairAndLeaveNoOutput) {
+    const fs::path source = MakeLongSource(Work("long.ac3"));
+    {
+        std::fstream damage(source, std::ios::binary | std::ios::in | std::ios::out);
+        damage.seekp(10 * kFrame48 + 700);
+        damage.put('\x55');
+    }
+    const fs::path out = Work("repaired.ac3");
+    for (const bool whileWriting : {false, true}) {
+        SCOPED_TRACE(whileWriting ? "while writing" : "at once");
+        const pid_t pid = Start({"repair", source.string(), "-o", out.string()});
+        ASSERT_GT(pid, 0);
+        if (whileWriting) {
+            // The writer's hidden file beside the output.
+            const auto writing = [&] {
+                for (const std::string& name : Names(Work("")))
+                    if (name.starts_with(".repaired.ac3.")) return true;
+                return false;
+            };
+            while (!writing()) {
+                int status = 0;
+                ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the repair ended before it wrote";
+                usleep(1000);
+            }
+        } else {
+            usleep(30'000);
+        }
+        kill(pid, SIGINT);
+        const Result result = Wait(pid);
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_EQ(Names(Work("")), std::vector<std::string>{"long.ac3"});
+        EXPECT_EQ(result.out, "");
+        if (whileWriting) {
+            EXPECT_TRUE(Contains(result.err, "interrupted; no output was finished; the unfinished " + out.string() +
+                                                 " was removed"))
+                << result.err;
+        }
     }
 }
 

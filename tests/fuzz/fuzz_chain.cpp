@@ -308,7 +308,7 @@ private:
     // unit's position to the next part's, with the leading bytes before
     // every part that does not start at byte 0; joined, with the leading
     // bytes taken off, they are the file. A plan with an empty part is
-    // refused at that part.
+    // refused at that part, or at once when there are more parts than units.
     void CheckSplit(const engine::Source& source, const engine::PlanResult& result,
                     const std::vector<std::int64_t>& units) {
         const std::size_t parts = units.size() - 1;
@@ -317,7 +317,8 @@ private:
             if (units[k + 1] <= units[k]) empty = k;
         if (empty) {
             CHECK(result.error == engine::PlanError::EmptyRange);
-            CHECK(result.output == *empty);
+            // More parts than units are refused before any part is planned.
+            CHECK(result.output == *empty || (static_cast<std::int64_t>(parts) > UnitCount() && result.output == 0));
             return;
         }
         CHECK(result.error == engine::PlanError::None);

@@ -74,6 +74,26 @@ TEST_F(LevelsTest, NoiseIsLoudAndSilenceIsMinus120) {
     }
 }
 
+TEST_F(LevelsTest, UnitsWithADependentSubstreamAreDecodedWhole) {
+    // 5.1 with a 2.0 dependent substream: each unit is two frames, and the
+    // decoder is given both.
+    const auto source = Make("surround.ec3", fixtures::WithDependentSubstream(fixtures::ReadMedia("noise51.ec3"),
+                                                                               fixtures::ReadMedia("noise48-96k.ec3")));
+    ASSERT_TRUE(source);
+    ASSERT_TRUE(source->stream().dependentSubstreams);
+    levels::Options options;
+    options.chunkUnits = 97;
+    const levels::Result result = levels::Measure(*source, options);
+    ASSERT_EQ(result.error, levels::Error::None);
+    EXPECT_EQ(result.units, 400);
+    EXPECT_EQ(result.undecoded, 0);
+    ASSERT_EQ(result.slices.size(), 13u);  // 12.8 s
+    for (const levels::Slice& slice : result.slices) {
+        EXPECT_GT(slice.rmsDb, -10.0);
+        EXPECT_LT(slice.rmsDb, -5.5);
+    }
+}
+
 TEST_F(LevelsTest, SlicesDoNotHaveToMeetUnits) {
     // 0.5 s slices over 32 ms units: slice 6 (3 s to 3.5 s) holds the
     // last 0.2 s of silence and the first 0.3 s of noise.

@@ -25,6 +25,12 @@
 // one presses Cancel in a progress box:
 //   cancel-at PERCENT                 the next progress box has Cancel pressed
 //                                     once its job reports PERCENT or more
+// one presses a report's Repair... and one takes what a file dialog offers:
+//   report repair                     the next report that offers Repair... has
+//                                     it pressed; its file dialog takes the next
+//                                     pick (a cancelled one goes back to the report)
+//   pick default                      the next file dialog is answered with the
+//                                     folder and file name it opens on
 // and one stands for another program at work while the dialog is open:
 //   meanwhile COMMAND                 runs COMMAND with /bin/sh in the current
 //                                     folder (for example, to rewrite the open
@@ -271,7 +277,12 @@ struct Driver {
         } else if (command == "pick") {
             std::string path = Rest(in);
             if (path.empty()) return false;
-            ui.QueuePick(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
+            if (path == "default")
+                ui.QueuePickOffered();
+            else
+                ui.QueuePick(path == "cancel" ? std::nullopt : std::optional<std::string>(path));
+        } else if (command == "report" && in >> word && word == "repair") {
+            ui.QueueReportRepair();
         } else if (command == "wait" && ReadInt(in, n) && n >= 0) {
             loop.RunFor(static_cast<int>(n));
         } else if (command == "cancel-at" && ReadInt(in, n) && n >= 0 && n <= 100) {
