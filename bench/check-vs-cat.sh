@@ -1,80 +1,51 @@
 #!/bin/bash
 # bench/check-vs-cat.sh [BUILD]
 #
-# Checks every frame of a generated AC3 source of about 1.5 GB (the check
-# of the dialog and the command line: every frame's CRC, the chain of
-# frames, the units) and reads the same source with cat, in pairs of runs,
-# and reports the times of both processes and their ratio (check time / cat
-# time: 1.0 means as fast as reading the file). The goal: a ratio of 3 or
-# less, and a check under 32 MiB of memory.
+# `quorvane-cli check` reads and judges every frame (every CRC, the chain
+# of frames, the units). Two goals, all from the page cache:
 #
-# The check runs in check_bench (bench/check_bench.cpp), on the engine
-# alone, built here in BUILD (default: build, configured as Release when
-# new). Both read the source from the page cache (it is read once before).
-# The source is made of whole encoded frames, not a sparse file: the zeros
-# of a hole would be junk to the check.
+# 1. check of a 1.5 GB source (1000 copies of tone48.ac3 from the test
+#    media: 48 kHz AC3, 1,000,000 frames of 1536 bytes) costs at most 2 x
+#    `cat` of it into /dev/null, the whole process, opening included.
+# 2. 44.1 kHz E-AC3 checks as fast as 48 kHz AC3: a source of the same size
+#    made of tone44.ec3 (1835 copies: 1,835,000 frames of 836 and 834 bytes,
+#    1,533,909,530 bytes), whose frames are smaller and of two sizes, takes
+#    at most 1.05 x the time of the AC3 one (as fast, within the 5 % that
+#    runs of one program spread here).
 #
-# Environment: RUNS (default 5) timed pairs; BENCH_DIR, where the source
-# goes (default: a temporary folder, removed after).
-set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
-runs=${RUNS:-5}
+# RUNS (default 9) pairs of each: the second figure compares two programs
+# of about the same speed, and fewer pairs leave it to the load of the
+# machine.
+RUNS=${RUNS:-9}
+. "$(dirname "$0")/common.sh" "$@"
+bench_build quorvane-cli
+bench_media
+cli=$build/quorvane-cli
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
-cmake --build "$build" -j "$(nproc)" --target check_bench >/dev/null
-bench=$build/bench/check_bench
+ac3=$cache/tone48-1.5g.ac3
+eac3=$cache/tone44-1.5g.ec3
+bench_repeat "$ac3" 1000 "$media/tone48.ac3"
+bench_repeat "$eac3" 1835 "$media/tone44.ec3"
+bench_warm "$ac3" "$eac3"
 
-work=${BENCH_DIR:-}
-if [ -z "$work" ]; then
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-fi
-
-# 1000 copies of a 1000-frame, 32 s stream (1536-byte frames at 48 kHz,
-# 384 kbit/s): 1,536,000,000 bytes of whole frames, 1,000,000 units.
-source=$work/check-source.ac3
-if [ ! -s "$source" ]; then
-    gst-launch-1.0 -q audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
-        ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_ac3 bitrate=384000 \
-        ! filesink location="$work/tone.ac3" >/dev/null
-    for _ in $(seq 1000); do cat "$work/tone.ac3"; done >"$source.part"
-    mv "$source.part" "$source"
-fi
-size=$(stat -c %s "$source")
-cat "$source" >/dev/null  # into the page cache
-
-# seconds and peak KiB of a command writing to OUT, from /usr/bin/time
-measure() {
-    out=$1
-    shift
-    /usr/bin/time -f '%e %M' -o "$work/time" "$@" >"$out" && cat "$work/time"
-}
-
-run_cat() { read -r cat_s cat_kib < <(measure /dev/null cat "$source"); }
+# A clean source: every frame counted, no problem found.
 run_check() {
-    read -r check_s check_kib < <(measure "$work/out" "$bench" "$source")
-    # A clean source: every unit walked, none found wrong.
-    grep -q ' units=1000000 opened_units=1000000 problems=0 ' "$work/out" || { cat "$work/out"; exit 1; }
-    job_s=$(sed -n 's/.*check_seconds=\([0-9.]*\).*/\1/p' "$work/out")
+    bench_time check "$cli" check "$ac3"
+    grep -q ': 1000000 frames, no problems$' "$work/check.out" || { cat "$work/check.out"; exit 1; }
 }
+run_cat() { bench_out=/dev/null bench_time cat cat "$ac3"; }
+run_eac3() {
+    bench_time eac3 "$cli" check "$eac3"
+    grep -q ': 1835000 frames, no problems$' "$work/eac3.out" || { cat "$work/eac3.out"; exit 1; }
+}
+run_ac3() { run_check; }
 
-echo "source: $size bytes, 1,000,000 frames; build $build ($build_type)"
-# One pair untimed, to settle the cache.
-run_cat
-run_check
-printf '%-4s %8s %8s %12s %12s %14s %6s\n' run cat_s check_s check_job_s cat_peak_KiB check_peak_KiB ratio
-ratios=
-for run in $(seq "$runs"); do
-    # Each program goes first in every other run.
-    if [ $((run % 2)) -eq 1 ]; then run_cat; run_check; else run_check; run_cat; fi
-    ratio=$(awk -v a="$check_s" -v b="$cat_s" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-    printf '%-4s %8s %8s %12s %12s %14s %6s\n' "$run" "$cat_s" "$check_s" "$job_s" "$cat_kib" "$check_kib" "$ratio"
-    ratios="$ratios $ratio"
-done
-median=$(printf '%s\n' $ratios | sort -n | awk '{ r[NR] = $1 } END { print r[int((NR + 1) / 2)] }')
-echo "ratio check/cat (whole processes), median of $runs: $median (goal <= 3)"
-echo "check peak RSS: $check_kib KiB (goal < 32768)"
+echo "check of $(stat -c %s "$ac3") bytes of 48 kHz AC3 against cat of it; build $build_type"
+bench_pairs check cat
+bench_goal "check of 1.5 GB / cat of it" "$(printf %.3f "$ratio")" "<=" 2
+echo "  check peak memory: $peak_a KiB"
+
+echo
+echo "check of $(stat -c %s "$eac3") bytes of 44.1 kHz E-AC3 against the 48 kHz AC3 source"
+bench_pairs eac3 ac3
+bench_goal "check of 1.5 GB 44.1 kHz E-AC3 / of 48 kHz AC3" "$(printf %.3f "$ratio")" "<=" 1.05

@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/EngineMessages.h"
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
 #include "cli/JobSteps.h"
@@ -91,14 +92,29 @@ int CheckWholeSource(const engine::Source& source, engine::CheckReport& report) 
 }
 
 int RunCheck(const std::string& sourcePath, bool json) {
-    const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
-    if (!source) return kExitFailed;
+    // The source is opened and checked in one walk: the file is read once.
+    engine::CancelFlag cancel{false};
     engine::CheckReport report;
-    if (const int status = CheckWholeSource(*source, report); status != kExitOk) return status;
+    engine::OpenResult opened;
+    {
+        ReadingLine line("checking", isatty(STDERR_FILENO) == 1);
+        InterruptScope interrupts(cancel);
+        opened = engine::OpenAndCheckSource(sourcePath, &report, &line, &cancel);
+    }
+    if (opened.error == engine::OpenError::Cancelled) {
+        Report(sourcePath, "check interrupted");
+        const int signal = InterruptScope::ReceivedSignal();
+        return kExitSignalBase + (signal != 0 ? signal : 2);
+    }
+    if (!opened.source) {
+        Report(sourcePath, DescribeOpenError(opened));
+        return kExitFailed;
+    }
+    const engine::Source& source = *opened.source;
     if (json)
-        PrintJson(*source, report);
+        PrintJson(source, report);
     else
-        PrintTable(*source, report);
+        PrintTable(source, report);
     return report.problems.empty() ? kExitOk : kExitFailed;
 }
 

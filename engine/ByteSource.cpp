@@ -76,7 +76,7 @@ SourceWindow::SourceWindow(ByteSource& source, std::size_t window)
     : source_(source), size_(source.Size()),
       buffer_(static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 0, static_cast<std::int64_t>(window)))) {}
 
-const std::uint8_t* SourceWindow::Bytes(std::int64_t position, std::size_t count, std::size_t* available) {
+const std::uint8_t* SourceWindow::Read(std::int64_t position, std::size_t count, std::size_t* available) {
     *available = 0;
     if (failed_ || position < 0 || position >= size_) return nullptr;
     const std::size_t want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(count), size_ - position));

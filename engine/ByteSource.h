@@ -2,6 +2,7 @@
 // (tests and fuzzing), with a window that serves the chain's many small
 // reads of headers and frames.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,11 +77,22 @@ public:
     // The bytes from `position`: at least min(count, Size() - position) of
     // them, `*available` says how many (0 past the end or after an error).
     // Valid until the next call. `count` must not exceed the window.
-    const std::uint8_t* Bytes(std::int64_t position, std::size_t count, std::size_t* available);
+    const std::uint8_t* Bytes(std::int64_t position, std::size_t count, std::size_t* available) {
+        // The walk asks for every frame: bytes already in the window are
+        // served here, without a call.
+        const std::int64_t offset = position - start_;
+        if (offset >= 0 && static_cast<std::size_t>(offset) + count <= filled_ && position < size_ && !failed_) {
+            *available = std::min(filled_ - static_cast<std::size_t>(offset), static_cast<std::size_t>(size_ - position));
+            return buffer_.data() + offset;
+        }
+        return Read(position, count, available);
+    }
     bool failed() const { return failed_; }
     std::int64_t NextData(std::int64_t position) { return source_.NextData(position); }
 
 private:
+    const std::uint8_t* Read(std::int64_t position, std::size_t count, std::size_t* available);
+
     ByteSource& source_;
     std::int64_t size_;
     std::vector<std::uint8_t> buffer_;

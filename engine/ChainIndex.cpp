@@ -23,7 +23,9 @@ bool SameKind(const FrameHeader& a, const FrameHeader& b) {
 }  // namespace
 
 std::int64_t UnitTicksOf(const FrameHeader& header) {
-    return static_cast<std::int64_t>(header.samples) * (kTicksPerSecond / header.sampleRate);
+    // In 32 bits, where division is quicker: the walk asks for every unit.
+    static_assert(kTicksPerSecond <= INT32_MAX);
+    return static_cast<std::int64_t>(header.samples) * (static_cast<std::int32_t>(kTicksPerSecond) / header.sampleRate);
 }
 
 std::int64_t UnitRun::StartOf(std::int64_t i) const {
@@ -55,7 +57,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
         UnitRun& run = runs_.back();
         if (run.unitTicks == ticks && SameKind(run.header, header)) {
             const std::int64_t last = run.count - 1;  // the step after it is the one to add
-            const std::int64_t distance = offset - run.StartOf(last);
+            const std::int64_t distance = offset - run.lastStart_;
             bool joins = false;
             if (run.count == 1) {
                 run.step = distance;
@@ -77,6 +79,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
             }
             if (joins) {
                 ++run.count;
+                run.lastStart_ = offset;
                 return;
             }
         }
@@ -85,6 +88,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
     run.firstUnit = UnitCount();
     run.count = 1;
     run.firstOffset = offset;
+    run.lastStart_ = offset;
     run.firstTick = DurationTicks();
     run.unitTicks = ticks;
     run.header = header;

@@ -45,6 +45,7 @@ private:
     // is long. `longBefore[w]` counts the long steps before word w.
     std::vector<std::uint64_t> longSteps_;
     std::vector<std::int64_t> longBefore_;
+    std::int64_t lastStart_ = 0;  // where the last unit starts: adding one needs no count of long steps
     void MarkStep(std::int64_t i, bool isLong);
 };
 

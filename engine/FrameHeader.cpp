@@ -40,20 +40,23 @@ constexpr int kReducedRates[3] = {24000, 22050, 16000};
 constexpr int kBlocksPerFrame[4] = {1, 2, 3, 6};  // numblkscod
 constexpr int kSamplesPerBlock = 256;
 
-// Reads bits most significant first.
+// Reads bits most significant first from the header's first kHeaderBytes
+// (64 bits), which hold every field decoded here. Taken as one word, so a
+// field costs a shift and not a loop: the walk decodes every frame.
 class BitReader {
 public:
-    explicit BitReader(const std::uint8_t* data) : data_(data) {}
+    explicit BitReader(const std::uint8_t* data) {
+        for (std::size_t i = 0; i < kHeaderBytes; ++i) word_ = word_ << 8 | data[i];
+    }
     int Read(int count) {
-        int value = 0;
-        for (int i = 0; i < count; ++i, ++bit_)
-            value = value << 1 | ((data_[bit_ >> 3] >> (7 - (bit_ & 7))) & 1);
+        const auto value = static_cast<int>((word_ << bit_) >> (64 - count));
+        bit_ += count;
         return value;
     }
     void Skip(int count) { bit_ += count; }
 
 private:
-    const std::uint8_t* data_;
+    std::uint64_t word_ = 0;
     int bit_ = 0;
 };
 

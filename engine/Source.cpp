@@ -2,14 +2,19 @@
 
 #include <fcntl.h>
 
+#include <vector>
+
 #include "engine/ByteSource.h"
 #include "engine/FrameChain.h"
+#include "engine/StreamCheck.h"
 
 namespace engine {
 
 struct SourceOpener {
+    // With `check`, the walk verifies every CRC too, and the report gets
+    // every problem; the source keeps the damage a walk without them finds.
     static OpenResult Open(ByteSource& bytes, const std::string& path, const FileIdentity& identity,
-                           WalkProgress* progress, const std::atomic<bool>* cancel) {
+                           WalkProgress* progress, const std::atomic<bool>* cancel, CheckReport* check = nullptr) {
         OpenResult result;
         SourceWindow window(bytes);
         // Refused by its name before any frame is looked for: frames found
@@ -25,7 +30,7 @@ struct SourceOpener {
             result.error = reader.failed() ? OpenError::CannotRead : FirstSyncwordError(reader);
             return result;
         }
-        StreamWalk walk = WalkStream(bytes, first->offset, {false, progress, cancel});
+        StreamWalk walk = WalkStream(bytes, first->offset, {check != nullptr, progress, cancel});
         switch (walk.status) {
         case StreamWalk::Status::Done: break;
         case StreamWalk::Status::ReadFailed: result.error = OpenError::CannotRead; return result;
@@ -41,6 +46,13 @@ struct SourceOpener {
         source->identity_.size = bytes.Size();
         source->stream_ = DescribeStream(reader, *first);
         source->index_ = std::make_shared<const ChainIndex>(std::move(walk.index));
+        if (check != nullptr) {
+            check->status = CheckReport::Status::Done;
+            check->units = source->index_->UnitCount();
+            check->problems = walk.problems;
+            std::erase_if(walk.problems,
+                          [](const StreamProblem& problem) { return problem.kind == StreamProblem::Kind::Crc; });
+        }
         source->damage_ = std::make_shared<const std::vector<StreamProblem>>(std::move(walk.problems));
         result.source = std::move(source);
         return result;
@@ -92,7 +104,10 @@ private:
     }
 };
 
-OpenResult OpenSource(const std::string& path, WalkProgress* progress, const std::atomic<bool>* cancel) {
+namespace {
+
+OpenResult OpenFile(const std::string& path, WalkProgress* progress, const std::atomic<bool>* cancel,
+                    CheckReport* check) {
     FileSource file(path);
     OpenResult result;
     switch (file.status()) {
@@ -105,7 +120,18 @@ OpenResult OpenSource(const std::string& path, WalkProgress* progress, const std
     }
     // Front to back: let the kernel read well ahead of the walk.
     ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return SourceOpener::Open(file, path, file.identity(), progress, cancel);
+    return SourceOpener::Open(file, path, file.identity(), progress, cancel, check);
+}
+
+}  // namespace
+
+OpenResult OpenSource(const std::string& path, WalkProgress* progress, const std::atomic<bool>* cancel) {
+    return OpenFile(path, progress, cancel, nullptr);
+}
+
+OpenResult OpenAndCheckSource(const std::string& path, CheckReport* report, WalkProgress* progress,
+                              const std::atomic<bool>* cancel) {
+    return OpenFile(path, progress, cancel, report);
 }
 
 OpenResult OpenSourceFrom(ByteSource& bytes, const std::string& path, WalkProgress* progress,

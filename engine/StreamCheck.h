@@ -30,4 +30,12 @@ CheckReport CheckStream(const Source& source, ByteSource& bytes, WalkProgress* p
 CheckReport CheckSourceFile(const Source& source, WalkProgress* progress = nullptr,
                             const std::atomic<bool>* cancel = nullptr);
 
+// Opens `path` as OpenSource does and checks it in the same walk, for a
+// caller that opens a source only to check it: the file is read once, not
+// twice. When the source opens, `report` is what CheckSourceFile would
+// report of it; the source is the one OpenSource gives (its damage without
+// the frames whose CRCs fail). A cancelled walk is the open's Cancelled.
+OpenResult OpenAndCheckSource(const std::string& path, CheckReport* report, WalkProgress* progress = nullptr,
+                              const std::atomic<bool>* cancel = nullptr);
+
 }  // namespace engine

@@ -1,7 +1,9 @@
 #include "engine/StreamWalk.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "engine/Crc16.h"
@@ -80,6 +82,128 @@ __attribute__((target("pclmul,ssse3"))) std::uint16_t CarrylessCrc16(std::uint16
     return Crc16(Crc16(0, folded, sizeof folded), data, size);
 }
 
+// The check's own case, a CRC from 0 of a frame's bytes, without the table's
+// byte-by-byte steps at either end. Zero bytes in front leave a CRC from 0
+// as it is, so the bytes are taken as whole blocks of 16, the first made
+// whole by as many zeros in front as it lacks; and the CRC of the 16 bytes
+// folding leaves is a sum of one look-up for each byte, none of which waits
+// for another.
+
+// kByteTables[n][b]: the CRC of byte b followed by n zero bytes.
+using ByteTables = std::array<std::array<std::uint16_t, 256>, 16>;
+
+constexpr ByteTables MakeByteTables() {
+    ByteTables t{};
+    for (int b = 0; b < 256; ++b) {
+        auto crc = static_cast<std::uint16_t>(b << 8);
+        for (int i = 0; i < 8; ++i)
+            crc = static_cast<std::uint16_t>((crc & 0x8000) ? (crc << 1) ^ 0x8005 : crc << 1);
+        t[0][b] = crc;
+    }
+    for (std::size_t n = 1; n < t.size(); ++n)
+        for (std::size_t b = 0; b < 256; ++b) {
+            const std::uint16_t previous = t[n - 1][b];
+            t[n][b] = static_cast<std::uint16_t>((previous << 8) ^ t[0][previous >> 8]);
+        }
+    return t;
+}
+
+constexpr ByteTables kByteTables = MakeByteTables();
+
+// The shuffle that reverses 16 bytes as LoadBlock does and puts `z` zero
+// bytes in front of the first 16 - z: 16 bytes from kZerosInFront + z.
+constexpr std::uint8_t kZerosInFront[32] = {15,   14,   13,   12,   11,   10,   9,    8,    7,    6,    5,
+                                            4,    3,    2,    1,    0,    0x80, 0x80, 0x80, 0x80, 0x80, 0x80,
+                                            0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80};
+
+__attribute__((target("pclmul,ssse3"))) std::uint16_t CarrylessCrc16FromZero(const std::uint8_t* data,
+                                                                           std::size_t size) {
+    // size >= 64: four blocks at least. Block 0 holds the first `partial`
+    // bytes (all 16 when the size is a multiple of 16); the rest follow.
+    const std::size_t partial = size % 16 != 0 ? size % 16 : 16;
+    std::size_t blocks = (size + 15) / 16;
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kZerosInFront + (16 - partial)));
+    __m128i a0 = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), shuffle);
+    data += partial;
+    __m128i a1 = LoadBlock(data);
+    __m128i a2 = LoadBlock(data + 16);
+    __m128i a3 = LoadBlock(data + 32);
+    data += 48;
+    blocks -= 4;
+    const __m128i by512 = _mm_set_epi64x(PowerOfX(576), PowerOfX(512));
+    for (; blocks >= 4; blocks -= 4, data += 64) {
+        a0 = _mm_xor_si128(Fold(a0, by512), LoadBlock(data));
+        a1 = _mm_xor_si128(Fold(a1, by512), LoadBlock(data + 16));
+        a2 = _mm_xor_si128(Fold(a2, by512), LoadBlock(data + 32));
+        a3 = _mm_xor_si128(Fold(a3, by512), LoadBlock(data + 48));
+    }
+    const __m128i by128 = _mm_set_epi64x(PowerOfX(192), PowerOfX(128));
+    a1 = _mm_xor_si128(Fold(a0, by128), a1);
+    a2 = _mm_xor_si128(Fold(a1, by128), a2);
+    a3 = _mm_xor_si128(Fold(a2, by128), a3);
+    for (; blocks > 0; --blocks, data += 16) a3 = _mm_xor_si128(Fold(a3, by128), LoadBlock(data));
+    // a3 is the polynomial of 16 bytes with the CRC of all of them, the
+    // first byte in its highest bits.
+    alignas(16) std::uint8_t folded[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(folded), a3);
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < 16; ++i) crc ^= kByteTables[i][folded[i]];
+    return crc;
+}
+
+// The same with the 512-bit multiplier, where the processor has one: its
+// one instruction folds all four lanes of 16 bytes, so 64 bytes a step cost
+// two multiplications and not eight. Block 0 (the partial one) is folded
+// into block 1 first, so that every load after it is of four whole blocks.
+#define QUORVANE_WIDE_TARGET __attribute__((target("avx512f,avx512bw,avx512vl,vpclmulqdq,pclmul,ssse3")))
+
+// Four blocks of 16 bytes, each as LoadBlock gives it.
+QUORVANE_WIDE_TARGET inline __m512i LoadFourBlocks(const std::uint8_t* data) {
+    constexpr long long kHigh = 0x0001020304050607, kLow = 0x08090A0B0C0D0E0F;  // bytes 15 .. 0
+    const __m512i reverse = _mm512_set_epi64(kHigh, kLow, kHigh, kLow, kHigh, kLow, kHigh, kLow);
+    return _mm512_shuffle_epi8(_mm512_loadu_si512(data), reverse);
+}
+
+QUORVANE_WIDE_TARGET std::uint16_t WideCrc16FromZero(const std::uint8_t* data, std::size_t size) {
+    // size >= 128: block 0 and at least seven more.
+    const std::size_t partial = size % 16 != 0 ? size % 16 : 16;
+    std::size_t blocks = (size - partial) / 16;  // after block 0
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(kZerosInFront + (16 - partial)));
+    const __m128i first = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), shuffle);
+    const __m128i by128 = _mm_set_epi64x(PowerOfX(192), PowerOfX(128));
+    data += partial;
+    __m512i a = _mm512_xor_si512(LoadFourBlocks(data), _mm512_zextsi128_si512(Fold(first, by128)));
+    data += 64;
+    blocks -= 4;
+    const __m512i by512 = _mm512_set_epi64(PowerOfX(576), PowerOfX(512), PowerOfX(576), PowerOfX(512),
+                                           PowerOfX(576), PowerOfX(512), PowerOfX(576), PowerOfX(512));
+    for (; blocks >= 4; blocks -= 4, data += 64)
+        a = _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(a, by512, 0x11),
+                                      _mm512_clmulepi64_epi128(a, by512, 0x00), LoadFourBlocks(data), 0x96);
+    // Lane i (the lowest first) times x^(128 (3 - i)), all four added up.
+    const __m512i toEnd = _mm512_set_epi64(PowerOfX(64), PowerOfX(0), PowerOfX(192), PowerOfX(128), PowerOfX(320),
+                                           PowerOfX(256), PowerOfX(448), PowerOfX(384));
+    const __m512i moved =
+        _mm512_xor_si512(_mm512_clmulepi64_epi128(a, toEnd, 0x11), _mm512_clmulepi64_epi128(a, toEnd, 0x00));
+    const __m256i halves = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xFF, moved, 0),
+                                            _mm512_maskz_extracti64x4_epi64(0xFF, moved, 1));
+    __m128i folded = _mm_xor_si128(_mm256_castsi256_si128(halves), _mm256_extracti128_si256(halves, 1));
+    for (; blocks > 0; --blocks, data += 16) folded = _mm_xor_si128(Fold(folded, by128), LoadBlock(data));
+    alignas(16) std::uint8_t bytes[16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(bytes), folded);
+    std::uint16_t crc = 0;
+    for (std::size_t i = 0; i < 16; ++i) crc ^= kByteTables[i][bytes[i]];
+    return crc;
+}
+
+bool HasWideCarrylessMultiply() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
+}
+
 bool HasCarrylessMultiply() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
@@ -141,6 +265,43 @@ struct UnitShape {
     }
 };
 
+// The headers of the last two frames decoded, by their bytes. A stream
+// repeats one header frame after frame, or two (at 44.1 kHz, frames of two
+// sizes), so most frames need no decoding. A header is decided by its first
+// kHeaderBytes alone, AC3's crc1 (bytes 2 and 3) aside, which the key
+// leaves out: a frame found here decodes as it would have been decoded.
+class HeaderCache {
+public:
+    std::optional<FrameHeader> Parse(const std::uint8_t* bytes, std::size_t available) {
+        if (available < kHeaderBytes) return ParseHeader(bytes, available);
+        std::uint64_t key = 0;
+        std::memcpy(&key, bytes, sizeof key);
+        if ((bytes[5] >> 3) <= 10) {  // AC3
+            constexpr std::uint8_t kCrc1Zeroed[8] = {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+            std::uint64_t mask = 0;
+            std::memcpy(&mask, kCrc1Zeroed, sizeof mask);
+            key &= mask;
+        }
+        for (const Entry& entry : entries_)
+            if (entry.filled && entry.key == key) return entry.header;
+        std::optional<FrameHeader> header = ParseHeader(bytes, available);
+        if (header) {
+            entries_[next_] = {key, *header, true};
+            next_ ^= 1;
+        }
+        return header;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t key = 0;
+        FrameHeader header;
+        bool filled = false;
+    };
+    Entry entries_[2];
+    int next_ = 0;
+};
+
 struct OpenUnit {
     std::int64_t offset = 0;
     std::int64_t end = 0;  // where its frames, one right after the other, end
@@ -165,7 +326,7 @@ public:
             std::size_t available = 0;
             const std::uint8_t* bytes = window_.Bytes(position, kFrameView, &available);
             if (bytes == nullptr) break;
-            const std::optional<FrameHeader> header = known ? known : ParseHeader(bytes, available);
+            const std::optional<FrameHeader> header = known ? known : headers_.Parse(bytes, available);
             known.reset();
             // The common case, decided from the bytes in view: a frame
             // followed by the next, or the frame the file ends with.
@@ -177,7 +338,7 @@ public:
                     position = size_;
                     continue;
                 }
-                if (end == size_ || (known = ParseHeader(bytes + frameBytes, available - frameBytes))) {
+                if (end == size_ || (known = headers_.Parse(bytes + frameBytes, available - frameBytes))) {
                     OnFrame(position, *header, false, !options_.verifyCrc || CheckCrcHolds(*header, bytes));
                     position = end;
                     continue;
@@ -305,6 +466,7 @@ private:
     ByteSource& bytes_;
     SourceWindow window_;
     FrameReader reader_;
+    HeaderCache headers_;
     std::int64_t size_;
     WalkOptions options_;
     StreamWalk walk_;
@@ -319,6 +481,9 @@ private:
 std::uint16_t CheckCrc16(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
 #if QUORVANE_CARRYLESS_CRC
     static const bool carryless = HasCarrylessMultiply();
+    static const bool wide = carryless && HasWideCarrylessMultiply();
+    if (crc == 0 && size >= 128 && wide) return WideCrc16FromZero(data, size);
+    if (crc == 0 && size >= 64 && carryless) return CarrylessCrc16FromZero(data, size);
     if (carryless) return CarrylessCrc16(crc, data, size);
 #endif
     return Crc16(crc, data, size);

@@ -52,6 +52,17 @@ encode tone44.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
 encode tone32.ec3 audiotestsrc samplesperbuffer=1536 num-buffers=1000 \
     ! audio/x-raw,rate=32000,channels=2 ! audioconvert ! avenc_eac3 bitrate=192000
 
+# White noise, which leaves the encoder no two frames alike: 1125 frames of
+# each (copies of them make sources of any length, 8 hours and more, for the
+# benchmarks). 48 kHz, 192 kbit/s: frames of 768 bytes, 864,000 bytes, 36 s.
+encode noise48.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=1125 \
+    ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_ac3 bitrate=192000
+
+# 44.1 kHz, 192 kbit/s: frames of 836 and 834 bytes, as the rate needs them,
+# 39.18 s.
+encode noise44.ac3 audiotestsrc wave=white-noise samplesperbuffer=1536 num-buffers=1125 \
+    ! audio/x-raw,rate=44100,channels=2 ! audioconvert ! avenc_ac3 bitrate=192000
+
 # A 4 s Theora video, 160 x 120 at 25 frames a second, without sound.
 encode clip.ogv videotestsrc num-buffers=100 ! video/x-raw,width=160,height=120,framerate=25/1 \
     ! theoraenc ! oggmux

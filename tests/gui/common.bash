@@ -25,16 +25,23 @@ stop_program() {
 }
 trap stop_program EXIT
 
-# Starts the program and waits for its main dialog "Quorvane" to show.
-# (Its display connection also owns an unmapped window of that name,
-# hence --onlyvisible.)
+# start_program [ARG...]: starts the program with ARGs and waits for its
+# main dialog "Quorvane" to show. (Its display connection also owns an
+# unmapped window of that name, hence --onlyvisible.)
 start_program() {
-    "$EXE" &
+    "$EXE" "$@" &
     PID=$!
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
         fail "the main dialog did not appear"
     [ -n "$WID" ] || fail "the main dialog did not appear"
     measure_dialog
+}
+
+# start_gated_program [ARG...]: the same with the test gate (io-gate.c)
+# loaded into the program; the caller sets the QUORVANE_GATE_ variables.
+start_gated_program() {
+    LD_PRELOAD="$BUILD/quorvane-io-gate.so${LD_PRELOAD:+:$LD_PRELOAD}" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" start_program "$@"
 }
 
 # The dialog's size in pixels: the layout keeps the template's proportions,

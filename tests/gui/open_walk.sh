@@ -9,14 +9,7 @@ source=$WORK/film.ac3
 for _ in $(seq 8); do cat "$MEDIA/tone48.ac3"; done >"$source"
 mkdir "$WORK/parts"
 
-QUORVANE_GATE_READ=$source QUORVANE_GATE_OPEN=$WORK/gate-open \
-    LD_PRELOAD="$BUILD/quorvane-io-gate.so${LD_PRELOAD:+:$LD_PRELOAD}" \
-    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-    "$EXE" "$source" &
-PID=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
-    fail "the main dialog did not appear"
-measure_dialog
+QUORVANE_GATE_READ=$source QUORVANE_GATE_OPEN=$WORK/gate-open start_gated_program "$source"
 sleep 1
 
 label() {

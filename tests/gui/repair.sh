@@ -16,11 +16,7 @@ open(sys.argv[2], "wb").write(data[:1536 * 300] + junk + data[1536 * 300:])
 PY
 
 cd "$WORK"
-"$EXE" "$WORK/source/film.ac3" &
-PID=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
-    fail "the main dialog did not appear"
-measure_dialog
+start_program "$WORK/source/film.ac3"
 sleep 1
 
 click 103 198 # "Check"

@@ -314,6 +314,54 @@ TEST(StreamCheckTest, ChecksTheFileOnlyWhileItIsTheSourceThatWasOpened) {
     EXPECT_EQ(engine::CheckSourceFile(*opened.source).status, CheckReport::Status::CannotOpen);
 }
 
+// The command line's check opens and checks in one walk; it must give the
+// source an open gives and the report a check after it gives.
+TEST(StreamCheckTest, OpeningAndCheckingInOneWalkGivesTheSourceAndTheReportOfBoth) {
+    const Bytes tone = fixtures::ReadMedia("tone48.ac3");
+    const Bytes eac3 = fixtures::ReadMedia("tone44.ec3");
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases = {
+        {"clean", tone},
+        {"crc", fixtures::WithByteFlipped(fixtures::WithByteFlipped(tone, 3 * 1536 + 9), 700 * 1536 + 1200)},
+        {"junk and crc", fixtures::WithInserted(fixtures::WithByteFlipped(tone, 20 * 1536 + 99), 40 * 1536,
+                                                fixtures::Junk(300))},
+        {"cut short", fixtures::WithoutBytes(tone, 100 * 1536 + 600, 200)},
+        {"truncated", fixtures::TruncatedTo(fixtures::WithByteFlipped(tone, 998 * 1536 + 7), 999 * 1536 + 500)},
+        {"change with crc", fixtures::Concatenated(tone, fixtures::WithByteFlipped(eac3, 2000))},
+        {"tag in front", fixtures::Concatenated(fixtures::Junk(128), fixtures::WithByteFlipped(eac3, 90000))},
+        {"no frames", fixtures::Junk(5000)},
+    };
+    fixtures::TempFolder temp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = temp / (std::string(c.name) + ".ac3");
+        fixtures::WriteFile(path, c.bytes);
+        const engine::OpenResult apart = engine::OpenSource(path);
+        CheckReport report;
+        report.status = CheckReport::Status::Cancelled;
+        const engine::OpenResult together = engine::OpenAndCheckSource(path, &report);
+        EXPECT_EQ(together.error, apart.error);
+        ASSERT_EQ(!together.source, !apart.source);
+        if (!apart.source) continue;
+        const engine::Source& a = *apart.source;
+        const engine::Source& t = *together.source;
+        EXPECT_EQ(t.unitCount(), a.unitCount());
+        EXPECT_EQ(t.durationTicks(), a.durationTicks());
+        EXPECT_EQ(t.firstFrameOffset(), a.firstFrameOffset());
+        EXPECT_EQ(t.stream().layout, a.stream().layout);
+        EXPECT_EQ(t.stream().bitRate, a.stream().bitRate);
+        EXPECT_TRUE(t.identity() == a.identity());
+        ExpectProblems(t.damage(), a.damage());
+        const CheckReport checked = engine::CheckSourceFile(a);
+        EXPECT_EQ(report.status, checked.status);
+        EXPECT_EQ(report.units, checked.units);
+        ExpectProblems(report.problems, checked.problems);
+    }
+}
+
 // Bytes that cannot be read from `failFrom` on.
 class FailingSource final : public engine::ByteSource {
 public:
