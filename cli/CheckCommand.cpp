@@ -1,5 +1,6 @@
-// check: every frame of a source read and judged. A clean source exits 0
-// and one with problems 1, so scripts can sort files without parsing.
+// check: every frame of a source read and judged. A clean source exits 0,
+// one with problems 1, and a source it could not judge 2, as cmp and grep
+// do, so scripts can sort files without parsing.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "cli/EngineMessages.h"
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
+#include "cli/JsonText.h"
 #include "cli/JobSteps.h"
 #include "cli/OpenedSource.h"
 #include "engine/StreamCheck.h"
@@ -46,7 +48,7 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report) 
     out["path"] = source.path();
     out["frames"] = report.units;
     out["problems"] = std::move(problems);
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", JsonText(out).c_str());
 }
 
 void PrintTable(const engine::Source& source, const engine::CheckReport& report) {
@@ -70,7 +72,7 @@ int CheckWholeSource(const engine::Source& source, engine::CheckReport& report) 
     const std::string& sourcePath = source.path();
     engine::CancelFlag cancel{false};
     {
-        ReadingLine line("checking", isatty(STDERR_FILENO) == 1);
+        ReadingLine line("checking", ShowProgress());
         InterruptScope interrupts(cancel);
         report = engine::CheckSourceFile(source, &line, &cancel);
     }
@@ -97,7 +99,7 @@ int RunCheck(const std::string& sourcePath, bool json) {
     engine::CheckReport report;
     engine::OpenResult opened;
     {
-        ReadingLine line("checking", isatty(STDERR_FILENO) == 1);
+        ReadingLine line("checking", ShowProgress());
         InterruptScope interrupts(cancel);
         opened = engine::OpenAndCheckSource(sourcePath, &report, &line, &cancel);
     }
@@ -108,14 +110,14 @@ int RunCheck(const std::string& sourcePath, bool json) {
     }
     if (!opened.source) {
         Report(sourcePath, DescribeOpenError(opened));
-        return kExitFailed;
+        return kExitCheckTrouble;
     }
     const engine::Source& source = *opened.source;
     if (json)
         PrintJson(source, report);
     else
         PrintTable(source, report);
-    return report.problems.empty() ? kExitOk : kExitFailed;
+    return report.problems.empty() ? kExitOk : kExitCheckProblems;
 }
 
 }  // namespace cli

@@ -1,7 +1,10 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
@@ -30,7 +33,8 @@ Commands:
   check FILE [--json]
       Read every frame of FILE and list what is wrong with it: frames whose
       checksums fail, frames cut short, junk between frames, a truncated
-      last frame, and changes of format. Exit status 1 when there is any.
+      last frame, and changes of format. Exit status 0 for a clean FILE, 1
+      when there is any problem, 2 when FILE cannot be checked.
       Example: quorvane-cli check film.ec3
   cut FILE --from TIME --to TIME -o OUT [--force]
       Write the frames from one time up to another into OUT.
@@ -64,6 +68,7 @@ Commands:
   delay FILE --by [-]TIME -o OUT [--force]
       Write FILE later by TIME, with that much silence in front, or earlier
       by -TIME, without its first frames; TIME is rounded to whole frames.
+      A number alone needs its unit here: 200ms or 0.2s, not 200.
       Example: quorvane-cli delay film.ac3 --by -0.5s -o synced.ac3
   repair FILE -o OUT [--force] [--json]
       Check FILE and write a repaired copy of it into OUT: junk is dropped,
@@ -86,6 +91,9 @@ Commands:
 Options:
   --json
       Print one JSON object instead of text.
+  -q, --quiet
+      Print nothing on standard output (no list of outputs, no report) and
+      no progress; errors still show, and the exit status says how it went.
   --force
       Replace outputs that exist. Even so, the source itself and anything
       that is not a regular file are never written.
@@ -112,10 +120,13 @@ Outputs:
   duration. Progress shows on standard error when that is a terminal.
 
 Exit status:
-  0 success, and for check a clean source; for repair also a source with
-  nothing to repair; 1 a job failed or was refused, or check found problems;
-  2 a usage error; 130 stopped by Ctrl+C, 143 by
-  SIGTERM: the output being written is removed, finished ones are kept.
+  0 success; for repair also a source with nothing to repair; 1 a job
+  failed or was refused; 2 a usage error; 128 + the signal when one stopped
+  it: 130 by Ctrl+C, 129 by SIGHUP, 131 by SIGQUIT, 143 by SIGTERM; the
+  output being written is removed, finished ones are kept.
+  check answers as cmp and grep do: 0 a clean source, 1 problems found,
+  2 trouble (a usage error, or a source that cannot be opened or read, that
+  changed while it was read, or that is no AC3 or E-AC3 stream).
 )";
 
 // The top-level help, as written above.
@@ -188,6 +199,59 @@ int UsageError(const std::string& what) {
 
 std::int64_t Milliseconds(const std::string& text) { return ParseTime(text).milliseconds.value_or(0); }
 
+// CLI11 looks for missing options before it looks at words it does not
+// know, so "cut film.ac3 --bogus" would be told that --from is missing.
+// The first word after the command that is none of its options, or a
+// second FILE, is named here first; nothing when there is none.
+std::string StrayWord(const CLI::App& command, int argc, char** argv) {
+    int files = 0;
+    for (int i = 2; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") {  // the words after it are FILEs
+            files += argc - i - 1;
+            if (files > 1) return std::string(argv[argc - 1]) + ": " + command.get_name() + " takes one FILE, and this is a second";
+            break;
+        }
+        if (word.size() > 1 && word[0] == '-') {
+            std::string name = word;
+            bool valueAttached = false;
+            if (word.starts_with("--")) {
+                const std::size_t equals = word.find('=');
+                if (equals != std::string::npos) {
+                    name = word.substr(0, equals);
+                    valueAttached = true;
+                }
+            } else if (word.size() > 2) {
+                name = word.substr(0, 2);  // -oOUT
+                valueAttached = true;
+            }
+            const CLI::Option* option = command.get_option_no_throw(name);
+            // CLI11 would take the next word as the value of "--output=".
+            if (option != nullptr && valueAttached && word.size() == name.size() + 1 && option->check_lname("output"))
+                return "-o: the output name is empty; give the name of the file to write";
+            if (option != nullptr && valueAttached && word.size() == name.size() + 1)
+                return name + ": its value is empty";
+            if (option == nullptr)
+                return name + ": not an option of " + command.get_name() + "; run '" + kProgramName + " " +
+                       command.get_name() + " --help' for its options";
+            if (!valueAttached && option->get_expected_max() > 0) ++i;  // its value, which may begin with -
+            continue;
+        }
+        if (++files > 1)
+            return word + ": " + command.get_name() + " takes one FILE, and this is a second";
+    }
+    return {};
+}
+
+// What is wrong with the name given to -o, or nothing.
+std::string OutputNameProblem(const std::string& output) {
+    if (output.empty()) return "-o: the output name is empty; give the name of the file to write";
+    std::error_code error;
+    if (output.back() == '/' || std::filesystem::is_directory(output, error))
+        return output + ": names a folder, not a file; give -o the name of the file to write";
+    return {};
+}
+
 }  // namespace
 
 int RunCommandLine(int argc, char** argv) {
@@ -199,16 +263,19 @@ int RunCommandLine(int argc, char** argv) {
     std::string source;
     bool json = false;
     bool force = false;
+    bool quiet = false;
     std::string fromText, toText, output, folder, partsText, everyText;
 
     CLI::App* info = app.add_subcommand("info", "Show a source's format, frames, duration and count of problems.");
     info->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     info->add_flag("--json", json, "Print one JSON object");
+    info->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     info->footer("Example:\n  quorvane-cli info --json film.ac3");
 
     CLI::App* check = app.add_subcommand("check", "Read every frame of a source and list what is wrong with it.");
     check->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     check->add_flag("--json", json, "Print one JSON object");
+    check->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     check->footer("Example:\n  quorvane-cli check film.ac3");
 
     CLI::App* cut = app.add_subcommand("cut", "Write the frames from one time to another as a new file.");
@@ -233,6 +300,7 @@ int RunCommandLine(int argc, char** argv) {
     CLI::Option* cutOutput = cut->add_option("-o,--output", output, "The file to write")->type_name("OUT");
     CLI::Option* cutFolder = cut->add_option("-d,--dir", folder, "The folder of --each's files")->type_name("DIR");
     cut->add_flag("--force", force, "Replace OUT if it exists");
+    cut->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     cut->footer("Example:\n  quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3");
 
     CLI::App* split = app.add_subcommand("split", "Split a source into parts of equal size or of equal length.");
@@ -256,6 +324,7 @@ int RunCommandLine(int argc, char** argv) {
     chapters->excludes(parts)->excludes(every)->excludes(at);
     split->add_option("-d,--dir", folder, "The folder the parts go to")->required()->type_name("DIR");
     split->add_flag("--force", force, "Replace parts that exist");
+    split->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     split->footer(
         "Examples:\n  quorvane-cli split film.ac3 --parts 3 -d parts/\n"
         "  quorvane-cli split film.ac3 --every 00:10:00 -d parts/");
@@ -269,6 +338,7 @@ int RunCommandLine(int argc, char** argv) {
         ->type_name("[-]TIME");
     delay->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
     delay->add_flag("--force", force, "Replace OUT if it exists");
+    delay->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     delay->footer(
         "Examples:\n  quorvane-cli delay film.ac3 --by 0.5s -o later.ac3\n"
         "  quorvane-cli delay film.ac3 --by -0.25s -o earlier.ac3");
@@ -282,6 +352,7 @@ int RunCommandLine(int argc, char** argv) {
     join->add_option("-o,--output", joinRequest.outputPath, "The file to write")->required()->type_name("OUT");
     join->add_flag("--force", joinRequest.force,
                    "Replace OUT if it exists; join files that differ or end in a frame cut off");
+    join->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     join->footer("Example:\n  quorvane-cli join part1.ac3 part2.ac3 -o whole.ac3");
 
     LevelsRequest levelsRequest;
@@ -292,12 +363,14 @@ int RunCommandLine(int argc, char** argv) {
     levels->add_option("--per", perText, "The length of each slice (default 1 second)")
         ->check(TimeValidator(true))
         ->type_name("SECONDS");
+    levels->add_flag("-q,--quiet", quiet, "Print nothing on standard output; errors still show");
     levels->footer("Example:\n  quorvane-cli levels --json --per 0.5 film.ac3");
     CLI::App* repair = app.add_subcommand("repair", "Write a repaired copy of a damaged source.");
     repair->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     repair->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
     repair->add_flag("--force", force, "Replace OUT if it exists");
     repair->add_flag("--json", json, "Print one JSON object");
+    repair->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     repair->footer("Example:\n  quorvane-cli repair capture.ac3 -o fixed.ac3");
 
     // Set last: the commands keep CLI11's own help, which lists their options.
@@ -311,6 +384,12 @@ int RunCommandLine(int argc, char** argv) {
                               ": unknown command; the commands are info, check, cut, split, delay, repair, join and levels");
         if (argc > 1 && argv[1][0] == '-' && !IsTopOption(argv[1]))
             return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
+        if (argc > 1)
+            for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
+                // join takes many FILEs; the others one.
+                if (command->check_name(argv[1]) && command != join)
+                    if (const std::string stray = StrayWord(*command, argc, argv); !stray.empty())
+                        return UsageError(stray);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
@@ -318,11 +397,18 @@ int RunCommandLine(int argc, char** argv) {
         return app.exit(e);
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
+    } catch (const CLI::ValidationError& e) {
+        // CLI11 says "--by: 200: why"; the option and its value read as typed.
+        std::string what = e.what();
+        const std::size_t colon = what.find(": ");
+        if (what.starts_with("--") && colon != std::string::npos) what.replace(colon, 2, " ");
+        return UsageError(what);
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }
     if (split->parsed() && parts->count() == 0 && every->count() == 0 && at->count() == 0 && chapters->count() == 0)
         return UsageError("split needs --parts N or --every TIME, --at T1,T2,... or --chapters FILE");
+    if (split->parsed() && folder.empty()) return UsageError("-d: the folder name is empty; give the folder for the parts");
     const bool manyRanges = range->count() > 0 || ranges->count() > 0;
     if (cut->parsed()) {
         if (!manyRanges && (each->count() > 0 || invert->count() > 0 || cutFolder->count() > 0))
@@ -333,8 +419,19 @@ int RunCommandLine(int argc, char** argv) {
         if (segments.each && cutOutput->count() > 0) return UsageError("cut --each writes into --dir, not --output");
         if (!segments.each && cutFolder->count() > 0) return UsageError("--dir goes with --each");
         if (!segments.each && cutOutput->count() == 0) return UsageError("cut needs --output OUT");
+        if (segments.each && folder.empty())
+            return UsageError("-d: the folder name is empty; give the folder for the files");
     }
+    if ((cut->parsed() && !segments.each) || delay->parsed() || repair->parsed())
+        if (const std::string problem = OutputNameProblem(output); !problem.empty()) return UsageError(problem);
+    if (join->parsed())
+        if (const std::string problem = OutputNameProblem(joinRequest.outputPath); !problem.empty())
+            return UsageError(problem);
 
+    if (quiet && !SetQuiet()) {
+        Report(WithReason("-q: cannot set standard output aside", errno));
+        return kExitFailed;
+    }
     if (join->parsed()) return RunJoin(joinRequest);
     if (levels->parsed()) {
         levelsRequest.perMilliseconds = Milliseconds(perText);

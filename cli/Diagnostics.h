@@ -10,8 +10,13 @@ inline constexpr char kProgramName[] = "quorvane-cli";
 
 enum ExitStatus : int {
     kExitOk = 0,
-    kExitFailed = 1,  // a job failed or was refused, or the check found problems
+    kExitFailed = 1,  // a job failed or was refused
     kExitUsage = 2,   // the command line itself is wrong
+    // check answers as cmp and grep do: 0 clean, 1 problems found, 2 when
+    // it could not tell (the source cannot be opened or read, changed while
+    // it was read, or is no AC3 stream).
+    kExitCheckProblems = 1,
+    kExitCheckTrouble = 2,
     // A signal ends a job with 128 + its number, as the shell reports a
     // process the signal killed: 130 for Ctrl+C.
     kExitSignalBase = 128,
@@ -21,6 +26,13 @@ enum ExitStatus : int {
 void Report(const std::string& path, const std::string& what);
 // "quorvane-cli: WHAT".
 void Report(const std::string& what);
+
+// -q: nothing on standard output (no list of outputs, no report) and no
+// progress; messages on standard error stay, and so does the exit status.
+// False when standard output could not be set aside.
+bool SetQuiet();
+// Whether progress is drawn: standard error is a terminal, and no -q.
+bool ShowProgress();
 
 // `what`, then the system's reason for `error` when there is one.
 std::string WithReason(const std::string& what, int error);

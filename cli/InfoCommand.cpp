@@ -10,6 +10,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/JsonText.h"
 #include "cli/OpenedSource.h"
 #include "engine/TimeUnits.h"
 
@@ -110,7 +111,7 @@ int RunInfo(const std::string& sourcePath, bool json) {
     const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
     if (!source) return kExitFailed;
     if (json)
-        std::printf("%s\n", InfoJson(*source).dump(2).c_str());
+        std::printf("%s\n", JsonText(InfoJson(*source)).c_str());
     else
         PrintInfo(*source);
     return kExitOk;

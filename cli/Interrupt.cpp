@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <iterator>
+
 namespace cli {
 namespace {
 
@@ -10,8 +12,10 @@ static_assert(engine::CancelFlag::is_always_lock_free);
 
 engine::CancelFlag* g_cancel = nullptr;
 volatile sig_atomic_t g_signal = 0;
-struct sigaction g_oldInt;
-struct sigaction g_oldTerm;
+// The signals that end the tool: each stops the job as Ctrl+C does, so
+// that only whole outputs stay, and the tool exits with 128 + its number.
+constexpr int kStopSignals[] = {SIGHUP, SIGINT, SIGQUIT, SIGTERM};
+struct sigaction g_oldStop[std::size(kStopSignals)];
 struct sigaction g_oldPipe;
 
 void OnSignal(int signal) {
@@ -30,8 +34,7 @@ InterruptScope::InterruptScope(engine::CancelFlag& cancel) {
     // Restarted system calls: the writer learns of the signal from the
     // flag, never from a read or write that failed with EINTR.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, &g_oldInt);
-    sigaction(SIGTERM, &action, &g_oldTerm);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &g_oldStop[i]);
     // A reader of the output list that goes away (`| head -1`) must not
     // end the job between two chunks and leave a hidden temporary file:
     // the job finishes, and only the list is lost.
@@ -42,8 +45,7 @@ InterruptScope::InterruptScope(engine::CancelFlag& cancel) {
 }
 
 InterruptScope::~InterruptScope() {
-    sigaction(SIGINT, &g_oldInt, nullptr);
-    sigaction(SIGTERM, &g_oldTerm, nullptr);
+    for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &g_oldStop[i], nullptr);
     sigaction(SIGPIPE, &g_oldPipe, nullptr);
     g_cancel = nullptr;
 }

@@ -68,7 +68,7 @@ int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& resu
 int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made,
           std::vector<std::string>* finishedPaths) {
     engine::CancelFlag cancel{false};
-    JobProgress progress(source, plan, isatty(STDERR_FILENO) == 1);
+    JobProgress progress(source, plan, ShowProgress());
     progress.SetMade(made.units, made.ticks, made.note);
     progress.ListOutputs(finishedPaths == nullptr);
     engine::WriteResult result;

@@ -13,6 +13,7 @@
 #include "cli/EngineMessages.h"
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
+#include "cli/JsonText.h"
 #include "cli/JobSteps.h"
 #include "engine/OutputWriter.h"
 #include "engine/RepairPlanner.h"
@@ -92,7 +93,7 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report, 
         output["changes_kept"] = plan->keptChanges;
         out["output"] = std::move(output);
     }
-    std::printf("%s\n", out.dump(2).c_str());
+    std::printf("%s\n", JsonText(out).c_str());
 }
 
 void PrintNothingToRepair(const engine::Source& source, const engine::CheckReport& report, bool json) {
@@ -143,7 +144,7 @@ int RunRepair(const RepairRequest& request) {
     engine::CancelFlag cancel{false};
     engine::RepairPlan plan;
     {
-        ReadingLine line("repairing", isatty(STDERR_FILENO) == 1);
+        ReadingLine line("repairing", ShowProgress());
         InterruptScope interrupts(cancel);
         plan = engine::PlanRepair(source, opened.access->reader(), report, request.outputPath, &line, &cancel);
     }

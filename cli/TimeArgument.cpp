@@ -109,8 +109,19 @@ ParsedTime ParseTime(std::string_view text) {
 }
 
 ParsedTime ParseSignedTime(std::string_view text) {
-    if (text.empty() || text.front() != '-') return ParseTime(text);
-    ParsedTime time = ParseTime(text.substr(1));
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::string_view body = negative ? text.substr(1) : text;
+    // A number without a unit reads as seconds elsewhere, but people who
+    // move sound against picture think in milliseconds: say which.
+    const std::size_t point = body.find('.');
+    if (AllDigits(body.substr(0, point)) &&
+        (point == std::string_view::npos || AllDigits(body.substr(point + 1)))) {
+        const std::string number(text);
+        if (point != std::string_view::npos) return Refused("give a unit: " + number + "s");
+        return Refused("give a unit: " + number + "ms or " + number + "s");
+    }
+    if (!negative) return ParseTime(text);
+    ParsedTime time = ParseTime(body);
     if (time.milliseconds) *time.milliseconds = -*time.milliseconds;
     return time;
 }

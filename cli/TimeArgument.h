@@ -26,7 +26,8 @@ struct ParsedTime {
 
 // A time of zero or more.
 ParsedTime ParseTime(std::string_view text);
-// A time that may carry a leading "-" (a delay that drops the start).
+// A time that may carry a leading "-" (a delay that drops the start). A
+// number alone ("200", "0.5") is refused: it needs its unit, ms or s.
 ParsedTime ParseSignedTime(std::string_view text);
 
 struct ParsedCount {

@@ -227,12 +227,12 @@ TEST_F(CliTest, StrayFramesAreRefusedByEveryCommandAndDamagedStreamsOpen) {
                 {"check", path},
                 {"cut", path, "--from", "0", "--to", "1", "-o", out},
                 {"split", path, "--parts", "2", "-d", dir.string()},
-                {"delay", path, "--by", "-1", "-o", out},
+                {"delay", path, "--by", "-1s", "-o", out},
             };
             for (const std::vector<std::string>& args : commands) {
                 SCOPED_TRACE(args[0]);
                 const Result result = Run(args);
-                EXPECT_EQ(result.status, 1);
+                EXPECT_EQ(result.status, args[0] == "check" ? 2 : 1);  // check: trouble
                 EXPECT_EQ(result.err, "quorvane-cli: " + path +
                                           ": not an AC3 or E-AC3 stream: most of it lies between stray frames, "
                                           "not in a chain of them\n");

@@ -57,11 +57,28 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"delay", source, "-o", out}, "--by"},
         {{"delay", source, "--by", "1s"}, "--output"},
         {{"delay", source, "--by", "-1:75", "-o", out}, "-1:75: minutes and seconds"},
-        {{"delay", source, "--by=0.0005", "-o", out}, "finer than a millisecond"},
+        {{"delay", source, "--by=0.0005s", "-o", out}, "finer than a millisecond"},
+        {{"delay", source, "--by", "200", "-o", out}, "--by 200: give a unit: 200ms or 200s"},
+        {{"delay", source, "--by=-200", "-o", out}, "--by -200: give a unit: -200ms or -200s"},
+        {{"delay", source, "--by", "0.5", "-o", out}, "--by 0.5: give a unit: 0.5s"},
         {{"delay", source, "--by", "soon", "-o", out}, "not a time"},
         {{"repair", source}, "--output"},
         {{"repair", "-o", out}, "FILE is required"},
         {{"repair", source, "-o", out, "--by", "1"}, "--by"},
+        // A word the command does not know is named before anything missing.
+        {{"cut", source, "--bogus"}, "--bogus: not an option of cut"},
+        {{"cut", source, "--from", "1s", "--bogus=3"}, "--bogus: not an option of cut"},
+        {{"split", source, "-x", "-d", dir}, "-x: not an option of split"},
+        {{"cut", source, "second.ac3", "--from", "1s"}, "second.ac3: cut takes one FILE, and this is a second"},
+        {{"info", source, "--", "more.ac3"}, "more.ac3: info takes one FILE"},
+        {{"cut", source, "--from", "0", "--to", "1", "-o", ""}, "-o: the output name is empty"},
+        {{"repair", source, "--force", "--output", ""}, "-o: the output name is empty"},
+        {{"delay", source, "--by", "1s", "--output=", "--force"}, "-o: the output name is empty"},
+        {{"split", source, "--parts", "2", "--dir=", "--force"}, "--dir: its value is empty"},
+        {{"split", source, "--parts", "2", "-d", ""}, "-d: the folder name is empty"},
+        {{"cut", source, "--from", "0", "--to", "1", "-o", Work("new").string() + "/"},
+         "new/: names a folder, not a file"},
+        {{"repair", source, "-o", Media("tone48.ac3").parent_path().string(), "--force"}, "names a folder, not a file"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -85,7 +102,7 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
           "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
           "Example: quorvane-cli split film.ac3 --every", "delay FILE --by [-]TIME -o OUT",
           "Example: quorvane-cli delay", "repair FILE -o OUT [--force] [--json]", "Example: quorvane-cli repair",
-          "Exit status"})
+          "Exit status", "check answers as cmp and grep do: 0 a clean source, 1 problems found,\n  2 trouble"})
         EXPECT_TRUE(Contains(help.out, piece)) << piece;
 
     const Result version = Run({"--version"});
@@ -160,7 +177,8 @@ TEST_F(CliTest, InfoCountsLeadingBytesApart) {
 }
 
 // Every command opens its source the same way and says why it cannot, in
-// one line, with --json too, and writes nothing.
+// one line, with --json too, and writes nothing. Jobs exit 1; check, as
+// cmp and grep, keeps 1 for problems found and exits 2 for trouble.
 TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
     const std::string missing = Work("missing.ac3").string();
     const std::string text = Work("notes.txt").string();
@@ -208,13 +226,13 @@ TEST_F(CliTest, SourcesThatCannotBeOpenedFailEveryCommand) {
             {"check", "--json", source.path},
             {"cut", source.path, "--from", "0", "--to", "1", "-o", out},
             {"split", source.path, "--parts", "2", "-d", dir},
-            {"delay", source.path, "--by", "1", "-o", out},
+            {"delay", source.path, "--by", "1s", "-o", out},
             {"repair", source.path, "-o", out},
         };
         for (const std::vector<std::string>& args : commands) {
             SCOPED_TRACE(args[0] + " " + args[1] + " " + source.path);
             const Result result = Run(args);
-            EXPECT_EQ(result.status, 1);
+            EXPECT_EQ(result.status, args[0] == "check" ? 2 : 1);
             EXPECT_EQ(result.err, "quorvane-cli: " + source.path + ": " + source.message + "\n");
             EXPECT_EQ(result.out, "");
         }
@@ -467,7 +485,7 @@ TEST_F(CliTest, ExistingOutputsAreKeptWithoutForce) {
     fs::create_symlink(Work("nothing-here"), dangling);
     for (const std::string& target : {out, dangling}) {
         const std::vector<std::string> jobs[] = {{"cut", source, "--from", "10", "--to", "21", "-o", target},
-                                                 {"delay", source, "--by", "0.5", "-o", target},
+                                                 {"delay", source, "--by", "0.5s", "-o", target},
                                                  {"repair", source, "-o", target}};
         for (const std::vector<std::string>& args : jobs) {
             const Result result = Run(args);
@@ -512,11 +530,12 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
     const struct {
         std::string out;
         const char* message;
+        int status = 1;
     } cases[] = {
         {source, "is the source itself"},
         {link, "is the source itself"},
         {fifo, "exists and is not a regular file"},
-        {folder, "exists and is not a regular file"},
+        {folder, "names a folder, not a file", 2},  // told before the source is read
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
@@ -526,7 +545,7 @@ TEST_F(CliTest, ForceStillRefusesTheSourceAndWhatIsNoRegularFile) {
                                                   std::vector<std::string>{"repair", source, "-o", c.out}}) {
                 if (force) args.push_back("--force");
                 const Result result = Run(args);
-                EXPECT_EQ(result.status, 1) << args[0];
+                EXPECT_EQ(result.status, c.status) << args[0];
                 EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.out + ": " + c.message)) << result.err;
             }
         }
@@ -553,8 +572,8 @@ TEST_F(CliTest, DelayMovesTheSourceByWholeFramesInAnySpelling) {
         const char* file;
         std::int64_t frameBytes;
     } sources[] = {{"tone48.ac3", kFrame48}, {"tone48.ec3", 768}, {"surround48.ec3", 1536}};
-    const char* later[] = {"0.5", "00:00:00.5", "0:00.500", "500ms", "0.5s"};
-    const char* earlier[] = {"-0.5", "-00:00:00.5", "-500ms", "-0.5s"};
+    const char* later[] = {"00:00:00.5", "0:00.500", "500ms", "0.5s"};
+    const char* earlier[] = {"-00:00:00.5", "-500ms", "-0.5s"};
     int n = 0;
     for (const auto& source : sources) {
         const std::string bytes = ReadBytes(Media(source.file));
@@ -605,8 +624,8 @@ TEST_F(CliTest, DelayRoundsToTheNearestFrame) {
         const char* by;
         int frames;  // added, or dropped when negative
     } cases[] = {
-        {"0.015", 0},   {"0.016", 1},  // half a frame goes away from zero
-        {"-0.016", -1}, {"-0.015", 0}, {"0.047", 1}, {"0.048", 2}, {"-31.983", -999},
+        {"15ms", 0},   {"16ms", 1},  // half a frame goes away from zero
+        {"-16ms", -1}, {"-15ms", 0}, {"0.047s", 1}, {"0.048s", 2}, {"-31.983s", -999},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -633,13 +652,13 @@ TEST_F(CliTest, DelayKeepsTheLeadingBytesInFront) {
     const std::string tagged = Work("tagged.ac3").string();
     WriteBytes(tagged, tag + frames);
     const std::string later = Work("later.ac3").string(), earlier = Work("earlier.ac3").string();
-    ASSERT_EQ(Run({"delay", tagged, "--by", "0.064", "-o", later}).status, 0);
+    ASSERT_EQ(Run({"delay", tagged, "--by", "0.064s", "-o", later}).status, 0);
     const std::string written = ReadBytes(later);
     ASSERT_EQ(written.size(), tag.size() + 2 * kFrame48 + frames.size());
     EXPECT_EQ(written.substr(0, 100), tag);
     EXPECT_EQ(static_cast<unsigned char>(written[100]), 0x0B);  // a silent frame right after them
     EXPECT_TRUE(written.substr(100 + 2 * kFrame48) == frames);
-    ASSERT_EQ(Run({"delay", tagged, "--by", "-0.064", "-o", earlier}).status, 0);
+    ASSERT_EQ(Run({"delay", tagged, "--by", "-0.064s", "-o", earlier}).status, 0);
     EXPECT_TRUE(ReadBytes(earlier) == tag + frames.substr(2 * kFrame48));
 }
 
@@ -648,8 +667,8 @@ TEST_F(CliTest, DelayRefusesToDropEverythingOrAddOverAnHour) {
         const char* by;
         const char* message;
     } cases[] = {
-        {"-31.984", "--by would drop every frame (the source lasts 00:00:32.000)"},  // 999.5 frames: all of them
-        {"-40", "--by would drop every frame"},
+        {"-31.984s", "--by would drop every frame (the source lasts 00:00:32.000)"},  // 999.5 frames: all of them
+        {"-40s", "--by would drop every frame"},
         {"1:00:00.017", "--by would put more than an hour of silence in front"},
     };
     const std::string out = Work("out.ac3").string();
@@ -838,6 +857,57 @@ TEST_F(CliTest, RepairOfASourceWithNothingToRepairWritesNothing) {
     }
 }
 
+// A file's name is bytes, JSON text is UTF-8: a name that is not UTF-8
+// shows each stray byte as U+FFFD, and the rest of the name as it is,
+// in every JSON the tool prints; nothing ends the program.
+TEST_F(CliTest, JsonShowsNamesThatAreNotUtf8) {
+    const std::string replaced = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+    std::string damaged = ReadBytes(Media("noise48.ac3"));
+    damaged[10 * kFrame48 + 700] ^= 0x10;
+    const struct {
+        const char* name;   // as bytes on the disk
+        const char* shown;  // as JSON shows it, with @ for U+FFFD
+    } names[] = {
+        {"caf\xE9.ac3", "caf@.ac3"},             // Latin-1
+        {"\xFF\xFE.ac3", "@@.ac3"},              // never in UTF-8
+        {"half\xC3.ac3", "half@.ac3"},           // a sequence cut short
+        {"ok-\xC3\xA9-\x80.ac3", "ok-\xC3\xA9-@.ac3"},  // valid UTF-8 stays
+    };
+    for (const auto& n : names) {
+        std::string shown = n.shown;
+        for (std::size_t at = shown.find('@'); at != std::string::npos; at = shown.find('@'))
+            shown.replace(at, 1, replaced);
+        const std::string clean = Work(std::string("clean-") + n.name).string();
+        const std::string broken = Work(std::string("broken-") + n.name).string();
+        const std::string out = Work(std::string("out-") + n.name).string();
+        WriteBytes(clean, ReadBytes(Media("noise48.ac3")));
+        WriteBytes(broken, damaged);
+        const struct {
+            std::vector<std::string> args;
+            int status;
+            std::string path;    // what "path" holds
+            std::string output;  // what output.path holds, if anything
+        } runs[] = {
+            {{"info", "--json", clean}, 0, "clean-" + shown, ""},
+            {{"check", "--json", clean}, 0, "clean-" + shown, ""},
+            {{"check", "--json", broken}, 1, "broken-" + shown, ""},
+            {{"repair", clean, "-o", out, "--json"}, 0, "clean-" + shown, ""},
+            {{"repair", broken, "-o", out, "--json"}, 0, "broken-" + shown, "out-" + shown},
+        };
+        for (const auto& r : runs) {
+            SCOPED_TRACE(r.args[0] + " " + r.args[1] + " " + r.path);
+            const Result result = Run(r.args);
+            ASSERT_EQ(result.status, r.status) << result.err;
+            const json report = json::parse(result.out);
+            EXPECT_EQ(report["path"].get<std::string>(), Work(r.path).string());
+            if (!r.output.empty()) {
+                EXPECT_EQ(report["output"]["path"].get<std::string>(), Work(r.output).string());
+            }
+        }
+        EXPECT_EQ(ReadBytes(out).size(), damaged.size());
+    }
+}
+
 TEST_F(CliTest, RepairShowsItsProgressOnATerminal) {
     std::string bytes = ReadBytes(Media("noise48.ac3"));
     bytes[10 * kFrame48 + 700] ^= 0x10;
@@ -865,6 +935,54 @@ TEST_F(CliTest, ProgressShowsOnlyOnATerminal) {
     const Result quiet = Run({"split", Media("tone48.ac3").string(), "--parts", "3", "-d", dir.string(), "--force"});
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+}
+
+// -q: every command does its work and says nothing on standard output,
+// nor shows progress on a terminal; its status is as without -q, and an
+// error still shows.
+TEST_F(CliTest, QuietCommandsPrintOnlyTheirErrors) {
+    const std::string clean = Media("tone48.ac3").string();
+    std::string bytes = ReadBytes(Media("noise48.ac3"));
+    bytes[10 * kFrame48 + 700] ^= 0x10;
+    const std::string damaged = Work("damaged.ac3").string();
+    WriteBytes(damaged, bytes);
+    const fs::path dir = Work("parts");
+    fs::create_directory(dir);
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string written;  // a file the command makes, if any
+    } cases[] = {
+        {{"info", clean, "-q"}, 0, ""},
+        {{"info", "--json", "--quiet", clean}, 0, ""},
+        {{"check", "-q", clean}, 0, ""},
+        {{"check", "-q", damaged}, 1, ""},
+        {{"check", "-q", "--json", damaged}, 1, ""},
+        {{"cut", clean, "--from", "1s", "--to", "2s", "-o", Work("cut.ac3").string(), "-q"}, 0, "cut.ac3"},
+        {{"split", clean, "--parts", "3", "-d", dir.string(), "--quiet"}, 0, "parts/tone48_2.ac3"},
+        {{"delay", clean, "--by", "100ms", "-o", Work("later.ac3").string(), "-q"}, 0, "later.ac3"},
+        {{"repair", damaged, "-o", Work("fixed.ac3").string(), "-q", "--json"}, 0, "fixed.ac3"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const Result result = RunOnTerminal(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(Work(c.written)));
+        }
+    }
+    // What goes wrong is still said.
+    const Result refused = Run({"cut", clean, "--from", "1s", "--to", "2s", "-o", Work("cut.ac3").string(), "-q"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_TRUE(Contains(refused.err, Work("cut.ac3").string() + ": already exists")) << refused.err;
+    const Result missing = Run({"check", "-q", Work("missing.ac3").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_TRUE(Contains(missing.err, "cannot open")) << missing.err;
 }
 
 // A script that reads only the first line of the list (`| head -1`) must
@@ -897,7 +1015,7 @@ TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
     const struct {
         int signal;
         int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}};
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}, {SIGQUIT, 131}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.signal);
         const fs::path dir = Work("parts" + std::to_string(c.signal));

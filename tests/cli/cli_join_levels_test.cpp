@@ -152,3 +152,40 @@ TEST_F(CliTest, LevelsPrintsATableOrJson) {
 
 }  // namespace
 }  // namespace clitest
+
+namespace clitest {
+namespace {
+
+// -q: the jobs of ranges, join and levels do their work and say nothing,
+// on standard output nor as progress on a terminal.
+TEST_F(CliTest, QuietRangesJoinAndLevelsPrintNothing) {
+    const std::string source = Media("noise20-192.ac3").string();
+    const fs::path dir = Work("each"), parts = Work("parts");
+    fs::create_directory(dir);
+    fs::create_directory(parts);
+    const struct {
+        std::vector<std::string> args;
+        std::string written;
+    } cases[] = {
+        {{"cut", source, "--range", "1-2", "--range", "5-6", "-o", Work("cut.ac3").string(), "-q"}, "cut.ac3"},
+        {{"cut", "-q", source, "--invert", "--range", "1-2", "--each", "-d", dir.string()}, "each/noise20-192_2.ac3"},
+        {{"split", source, "--at", "3,6", "-d", parts.string(), "--quiet"}, "parts/noise20-192_2.ac3"},
+        {{"join", source, source, "-o", Work("twice.ac3").string(), "-q"}, "twice.ac3"},
+        {{"levels", "--json", source, "-q"}, ""},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += arg + " ";
+        SCOPED_TRACE(line);
+        const Result result = RunOnTerminal(c.args);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        if (!c.written.empty()) {
+            EXPECT_TRUE(fs::is_regular_file(Work(c.written)));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace clitest

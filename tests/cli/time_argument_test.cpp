@@ -101,14 +101,32 @@ TEST(TimeArgument, RefusesWithAReason) {
 }
 
 TEST(TimeArgument, SignedTimeTakesOneLeadingMinus) {
-    const Accepted accepted[] = {{"-10.5s", -10'500}, {"-0", 0}, {"10", 10'000}, {"-1:00", -60'000}, {"-250ms", -250}};
+    const Accepted accepted[] = {{"-10.5s", -10'500}, {"-0s", 0},        {"10s", 10'000},     {"-1:00", -60'000},
+                                 {"-250ms", -250},    {"0:00.2", 200}, {"-0:00.2", -200}};
     for (const Accepted& c : accepted) {
         const cli::ParsedTime time = ParseSignedTime(c.text);
         ASSERT_TRUE(time.milliseconds.has_value()) << c.text << ": " << time.error;
         EXPECT_EQ(*time.milliseconds, c.milliseconds) << c.text;
     }
-    for (const char* text : {"--1", "-", "- 1", "-+1", "-1:75"})
+    for (const char* text : {"--1s", "-", "- 1s", "-+1s", "-1:75"})
         EXPECT_FALSE(ParseSignedTime(text).milliseconds.has_value()) << text;
+}
+
+// A number alone could be seconds or milliseconds; a delay asks which,
+// while a plain time keeps reading it as seconds.
+TEST(TimeArgument, SignedTimeRefusesANumberWithoutItsUnit) {
+    const Refused cases[] = {
+        {"200", "give a unit: 200ms or 200s"},   {"-200", "give a unit: -200ms or -200s"},
+        {"0", "give a unit: 0ms or 0s"},         {"-0", "give a unit: -0ms or -0s"},
+        {"0.5", "give a unit: 0.5s"},            {"-0.016", "give a unit: -0.016s"},
+        {"007", "give a unit: 007ms or 007s"},   {"10.0001", "give a unit: 10.0001s"},
+    };
+    EXPECT_EQ(ParseTime("200").milliseconds, 200'000);
+    for (const Refused& c : cases) {
+        const cli::ParsedTime time = ParseSignedTime(c.text);
+        EXPECT_FALSE(time.milliseconds.has_value()) << c.text;
+        EXPECT_NE(time.error.find(c.reason), std::string::npos) << "'" << c.text << "': " << time.error;
+    }
 }
 
 TEST(CountArgument, AcceptsWholeNumbersFromOne) {

@@ -114,6 +114,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         signedWant = text.starts_with("--") ? std::nullopt : ReferenceTime(text.substr(1));
         if (signedWant) *signedWant = -*signedWant;
     }
+    // A signed time needs its unit when it is a number alone.
+    static const std::regex bareNumber(R"(-?\d+(?:\.\d+)?)");
+    if (std::regex_match(text, bareNumber)) signedWant = std::nullopt;
     CHECK(signedTime.milliseconds.has_value() == signedWant.has_value());
     CHECK(signedTime.milliseconds.has_value() == signedTime.error.empty());
     if (signedTime.milliseconds) CHECK(*signedTime.milliseconds == *signedWant);
