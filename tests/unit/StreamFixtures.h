@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ByteSource.h"
 #include "engine/Crc16.h"
 #include "engine/FrameHeader.h"
 #include "engine/TimeUnits.h"
@@ -185,5 +186,20 @@ inline BruteForceWalk WalkByBytes(const Bytes& bytes) {
     }
     return walk;
 }
+
+// Bytes that cannot be read from `failFrom` on.
+class FailingSource final : public engine::ByteSource {
+public:
+    FailingSource(Bytes bytes, std::int64_t failFrom) : memory_(std::move(bytes)), failFrom_(failFrom) {}
+    std::int64_t Size() const override { return memory_.Size(); }
+    std::int64_t ReadAt(std::int64_t position, std::uint8_t* buffer, std::size_t count) override {
+        if (position + static_cast<std::int64_t>(count) > failFrom_ && position < Size()) return -1;
+        return memory_.ReadAt(position, buffer, count);
+    }
+
+private:
+    engine::MemorySource memory_;
+    std::int64_t failFrom_;
+};
 
 }  // namespace fixtures

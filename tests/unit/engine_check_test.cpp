@@ -20,6 +20,7 @@ namespace {
 using engine::CheckReport;
 using engine::StreamProblem;
 using fixtures::Bytes;
+using fixtures::FailingSource;
 using Kind = StreamProblem::Kind;
 
 std::int64_t TicksOfUnit(const Bytes& stream) {
@@ -361,21 +362,6 @@ TEST(StreamCheckTest, OpeningAndCheckingInOneWalkGivesTheSourceAndTheReportOfBot
         ExpectProblems(report.problems, checked.problems);
     }
 }
-
-// Bytes that cannot be read from `failFrom` on.
-class FailingSource final : public engine::ByteSource {
-public:
-    FailingSource(Bytes bytes, std::int64_t failFrom) : memory_(std::move(bytes)), failFrom_(failFrom) {}
-    std::int64_t Size() const override { return memory_.Size(); }
-    std::int64_t ReadAt(std::int64_t position, std::uint8_t* buffer, std::size_t count) override {
-        if (position + static_cast<std::int64_t>(count) > failFrom_ && position < Size()) return -1;
-        return memory_.ReadAt(position, buffer, count);
-    }
-
-private:
-    engine::MemorySource memory_;
-    std::int64_t failFrom_;
-};
 
 TEST(StreamCheckTest, AReadErrorEndsTheCheckAsFailed) {
     const Bytes stream = LongStream();

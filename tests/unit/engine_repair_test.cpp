@@ -36,6 +36,7 @@ namespace {
 using engine::PlanError;
 using engine::Repair;
 using fixtures::Bytes;
+using fixtures::FailingSource;
 using fixtures::TempFolder;
 using Kind = engine::StreamProblem::Kind;
 using Action = Repair::Action;
@@ -404,21 +405,6 @@ public:
     std::vector<std::pair<std::int64_t, std::int64_t>> calls;
     std::atomic<bool>* cancel = nullptr;
     std::size_t cancelAt = 0;
-};
-
-// Bytes that cannot be read from `failFrom` on.
-class FailingSource final : public engine::ByteSource {
-public:
-    FailingSource(Bytes bytes, std::int64_t failFrom) : memory_(std::move(bytes)), failFrom_(failFrom) {}
-    std::int64_t Size() const override { return memory_.Size(); }
-    std::int64_t ReadAt(std::int64_t position, std::uint8_t* buffer, std::size_t count) override {
-        if (position + static_cast<std::int64_t>(count) > failFrom_ && position < Size()) return -1;
-        return memory_.ReadAt(position, buffer, count);
-    }
-
-private:
-    engine::MemorySource memory_;
-    std::int64_t failFrom_;
 };
 
 // 20 copies of the noise, 12 MB, damaged near its start.
