@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
+#include "cli/RangeArgument.h"
 #include "cli/TimeArgument.h"
 
 namespace cli {
@@ -38,12 +39,32 @@ Commands:
   cut FILE --from TIME --to TIME -o OUT [--force]
       Write the frames from one time up to another into OUT.
       Example: quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3
+  cut FILE --range START-END [--range START-END ...] -o OUT [--force]
+  cut FILE --ranges LIST.csv -o OUT [--force]
+      Write the frames of each range, joined in the order given, into OUT.
+      --invert keeps what lies outside the ranges instead. With --each -d DIR
+      in place of -o OUT each range (inverted, each gap) goes to a file of
+      its own: FILE_1.ac3, FILE_2.ac3 ..., or the range's name. LIST.csv
+      holds a range a line, start,end,name (the name optional), as a
+      spreadsheet saves it. Ranges may not overlap. Where a join puts frames
+      of another format, rate or layout next to each other, a note says so.
+      Examples: quorvane-cli cut rec.ac3 --range 0:00-12:30 --range 16:10-31:00 -o show.ac3
+                quorvane-cli cut rec.ac3 --invert --range 12:30-16:10 -o show.ac3
+                quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
   split FILE --parts N -d DIR [--force]
       Split FILE into N parts of about equal size, in folder DIR.
       Example: quorvane-cli split film.ac3 --parts 3 -d parts/
   split FILE --every TIME -d DIR [--force]
       Split FILE into parts TIME long; the last part takes the rest.
       Example: quorvane-cli split film.ac3 --every 10:00 -d parts/
+  split FILE --at T1,T2,... -d DIR [--force]
+      Split FILE at the times given, each later than the one before.
+      Example: quorvane-cli split film.ac3 --at 10:00,25:30.5 -d parts/
+  split FILE --chapters CHAPTERS -d DIR [--force]
+      Split FILE where each chapter starts, from simple chapter text
+      (CHAPTER01=00:00:00.000, CHAPTER01NAME=Intro) or Matroska XML
+      chapters; a part is named after its chapter when it has a name.
+      Example: quorvane-cli split film.ac3 --chapters chapters.xml -d parts/
   delay FILE --by [-]TIME -o OUT [--force]
       Write FILE later by TIME, with that much silence in front, or earlier
       by -TIME, without its first frames; TIME is rounded to whole frames.
@@ -56,6 +77,16 @@ Commands:
       Lists what was replaced and where. A FILE with nothing to repair is
       said to be so, and OUT is not written.
       Example: quorvane-cli repair capture.ac3 -o fixed.ac3
+  join FILE FILE... -o OUT [--force]
+      Write whole files one after the other into OUT, each after the first
+      from its first frame, so that the parts of a split join into their
+      source. Files of another format, sample rate or layout than the
+      first, or whose last frame is cut off, are refused unless --force.
+      Example: quorvane-cli join film_0.ac3 film_1.ac3 -o film.ac3
+  levels FILE [--json] [--per TIME]
+      Decode FILE and show the peak and RMS level, in dBFS over all
+      channels, of each second or each TIME; digital silence is -120.
+      Example: quorvane-cli levels --json --per 0.5 film.ac3
 
 Options:
   --json
@@ -80,7 +111,9 @@ Times:
 
 Outputs:
   Without --force no existing file is replaced: when any output exists,
-  nothing is written. The parts of a split are named after the source:
+  nothing is written. A list or chapter file with a bad line, or ranges
+  that overlap, lie past the end or hold no frame, are refused by line or
+  range before anything is written. The parts of a split are named after the source:
   film_0.ac3, film_1.ac3 ..., with as many digits as the count of parts has
   (film_00.ac3 ... for 10 to 99 parts); E-AC3 keeps its .ec3 or .eac3.
   Every finished output is listed on standard output with its frames and
@@ -119,6 +152,24 @@ CLI::Validator SignedTimeValidator() {
         [](std::string& text) -> std::string {
             const ParsedTime time = ParseSignedTime(text);
             return time.milliseconds ? std::string() : text + ": " + time.error;
+        },
+        "");
+}
+
+CLI::Validator RangeValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const ParsedRange range = ParseRange(text);
+            return range.startMilliseconds ? std::string() : text + ": " + range.error;
+        },
+        "");
+}
+
+CLI::Validator TimeListValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const ParsedTimes times = ParseTimeList(text);
+            return times.milliseconds ? std::string() : text + ": " + times.error;
         },
         "");
 }
@@ -229,15 +280,25 @@ int RunCommandLine(int argc, char** argv) {
 
     CLI::App* cut = app.add_subcommand("cut", "Write the frames from one time to another as a new file.");
     cut->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
-    cut->add_option("--from", fromText, "Where the output begins")
-        ->required()
-        ->check(TimeValidator(false))
-        ->type_name("TIME");
-    cut->add_option("--to", toText, "Where the output ends")
-        ->required()
-        ->check(TimeValidator(false))
-        ->type_name("TIME");
-    cut->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
+    CLI::Option* from =
+        cut->add_option("--from", fromText, "Where the output begins")->check(TimeValidator(false))->type_name("TIME");
+    CLI::Option* to =
+        cut->add_option("--to", toText, "Where the output ends")->check(TimeValidator(false))->type_name("TIME");
+    SegmentRequest segments;
+    // One value an occurrence: FILE may follow.
+    CLI::Option* range = cut->add_option("--range", segments.ranges, "A range to keep; give as many as you like")
+                             ->allow_extra_args(false)
+                             ->take_all()
+                             ->check(RangeValidator())
+                             ->type_name("START-END");
+    CLI::Option* ranges = cut->add_option("--ranges", segments.rangesFile, "The ranges to keep, from a CSV file")
+                              ->type_name("LIST.csv");
+    range->excludes(from)->excludes(to);
+    ranges->excludes(from)->excludes(to);
+    CLI::Option* each = cut->add_flag("--each", segments.each, "One file per range, into DIR");
+    CLI::Option* invert = cut->add_flag("--invert", segments.invert, "Keep what lies outside the ranges instead");
+    CLI::Option* cutOutput = cut->add_option("-o,--output", output, "The file to write")->type_name("OUT");
+    CLI::Option* cutFolder = cut->add_option("-d,--dir", folder, "The folder of --each's files")->type_name("DIR");
     cut->add_flag("--force", force, "Replace OUT if it exists");
     cut->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     cut->footer("Example:\n  quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3");
@@ -250,7 +311,17 @@ int RunCommandLine(int argc, char** argv) {
     CLI::Option* every = split->add_option("--every", everyText, "Parts of this length; the last takes the rest")
                              ->check(TimeValidator(true))
                              ->type_name("TIME");
+    SplitAtRequest splitAt;
+    CLI::Option* at = split->add_option("--at", splitAt.at, "Split at these times")
+                          ->allow_extra_args(false)
+                          ->take_all()
+                          ->check(TimeListValidator())
+                          ->type_name("T1,T2,...");
+    CLI::Option* chapters = split->add_option("--chapters", splitAt.chaptersFile, "Split where these chapters start")
+                                ->type_name("FILE");
     parts->excludes(every);
+    at->excludes(parts)->excludes(every);
+    chapters->excludes(parts)->excludes(every)->excludes(at);
     split->add_option("-d,--dir", folder, "The folder the parts go to")->required()->type_name("DIR");
     split->add_flag("--force", force, "Replace parts that exist");
     split->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
@@ -272,6 +343,28 @@ int RunCommandLine(int argc, char** argv) {
         "Examples:\n  quorvane-cli delay film.ac3 --by 0.5s -o later.ac3\n"
         "  quorvane-cli delay film.ac3 --by -0.25s -o earlier.ac3");
 
+    JoinRequest joinRequest;
+    CLI::App* join = app.add_subcommand("join", "Join whole files one after the other into one.");
+    join->add_option("FILE", joinRequest.sourcePaths, "The AC3 or E-AC3 files, in order")
+        ->required()
+        ->expected(2, -1)
+        ->type_name("");
+    join->add_option("-o,--output", joinRequest.outputPath, "The file to write")->required()->type_name("OUT");
+    join->add_flag("--force", joinRequest.force,
+                   "Replace OUT if it exists; join files that differ or end in a frame cut off");
+    join->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
+    join->footer("Example:\n  quorvane-cli join part1.ac3 part2.ac3 -o whole.ac3");
+
+    LevelsRequest levelsRequest;
+    std::string perText = "1";
+    CLI::App* levels = app.add_subcommand("levels", "Show the peak and RMS level of each second, or each slice.");
+    levels->add_option("FILE", levelsRequest.sourcePath, "The AC3 or E-AC3 source")->required()->type_name("");
+    levels->add_flag("--json", levelsRequest.json, "Print one JSON object");
+    levels->add_option("--per", perText, "The length of each slice (default 1 second)")
+        ->check(TimeValidator(true))
+        ->type_name("SECONDS");
+    levels->add_flag("-q,--quiet", quiet, "Print nothing on standard output; errors still show");
+    levels->footer("Example:\n  quorvane-cli levels --json --per 0.5 film.ac3");
     CLI::App* repair = app.add_subcommand("repair", "Write a repaired copy of a damaged source.");
     repair->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
     repair->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
@@ -288,12 +381,13 @@ int RunCommandLine(int argc, char** argv) {
         // a missing command; name it.
         if (argc > 1 && argv[1][0] != '-' && !IsCommand(app, argv[1]))
             return UsageError(std::string(argv[1]) +
-                              ": unknown command; the commands are info, check, cut, split, delay and repair");
+                              ": unknown command; the commands are info, check, cut, split, delay, repair, join and levels");
         if (argc > 1 && argv[1][0] == '-' && !IsTopOption(argv[1]))
             return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
         if (argc > 1)
             for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
-                if (command->check_name(argv[1]))
+                // join takes many FILEs; the others one.
+                if (command->check_name(argv[1]) && command != join)
                     if (const std::string stray = StrayWord(*command, argc, argv); !stray.empty())
                         return UsageError(stray);
         app.parse(argc, argv);
@@ -312,21 +406,55 @@ int RunCommandLine(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         return UsageError(e.what());
     }
-    if (split->parsed() && parts->count() == 0 && every->count() == 0)
-        return UsageError("split needs --parts N or --every TIME");
+    if (split->parsed() && parts->count() == 0 && every->count() == 0 && at->count() == 0 && chapters->count() == 0)
+        return UsageError("split needs --parts N or --every TIME, --at T1,T2,... or --chapters FILE");
     if (split->parsed() && folder.empty()) return UsageError("-d: the folder name is empty; give the folder for the parts");
-    if (cut->parsed() || delay->parsed() || repair->parsed())
+    const bool manyRanges = range->count() > 0 || ranges->count() > 0;
+    if (cut->parsed()) {
+        if (!manyRanges && (each->count() > 0 || invert->count() > 0 || cutFolder->count() > 0))
+            return UsageError("--each, --invert and --dir go with --range or --ranges");
+        if (!manyRanges && (from->count() == 0 || to->count() == 0))
+            return UsageError("cut needs --from and --to, or --range or --ranges");
+        if (segments.each && cutFolder->count() == 0) return UsageError("cut --each needs --dir DIR");
+        if (segments.each && cutOutput->count() > 0) return UsageError("cut --each writes into --dir, not --output");
+        if (!segments.each && cutFolder->count() > 0) return UsageError("--dir goes with --each");
+        if (!segments.each && cutOutput->count() == 0) return UsageError("cut needs --output OUT");
+        if (segments.each && folder.empty())
+            return UsageError("-d: the folder name is empty; give the folder for the files");
+    }
+    if ((cut->parsed() && !segments.each) || delay->parsed() || repair->parsed())
         if (const std::string problem = OutputNameProblem(output); !problem.empty()) return UsageError(problem);
+    if (join->parsed())
+        if (const std::string problem = OutputNameProblem(joinRequest.outputPath); !problem.empty())
+            return UsageError(problem);
 
     if (quiet && !SetQuiet()) {
         Report(WithReason("-q: cannot set standard output aside", errno));
         return kExitFailed;
     }
+    if (join->parsed()) return RunJoin(joinRequest);
+    if (levels->parsed()) {
+        levelsRequest.perMilliseconds = Milliseconds(perText);
+        return RunLevels(levelsRequest);
+    }
     if (info->parsed()) return RunInfo(source, json);
     if (check->parsed()) return RunCheck(source, json);
+    if (cut->parsed() && manyRanges) {
+        segments.sourcePath = source;
+        segments.outputPath = output;
+        segments.folder = folder;
+        segments.force = force;
+        return RunSegments(segments);
+    }
     if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force});
     if (repair->parsed()) return RunRepair({source, output, force, json});
     if (delay->parsed()) return RunDelay({source, output, ParseSignedTime(byText).milliseconds.value_or(0), force});
+    if (at->count() > 0 || chapters->count() > 0) {
+        splitAt.sourcePath = source;
+        splitAt.folder = folder;
+        splitAt.force = force;
+        return RunSplitAt(splitAt);
+    }
     SplitRequest request{source, folder, std::nullopt, std::nullopt, force};
     if (parts->count() > 0) request.parts = ParseCount(partsText).value;
     if (every->count() > 0) request.everyMilliseconds = ParseTime(everyText).milliseconds;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cli {
 
@@ -36,6 +37,44 @@ struct DelayRequest {
 };
 int RunDelay(const DelayRequest& request);
 
+// cut with --range or --ranges (SegmentCommands.cpp).
+struct SegmentRequest {
+    std::string sourcePath;
+    std::vector<std::string> ranges;  // --range START-END, as typed and checked
+    std::string rangesFile;           // --ranges LIST.csv
+    bool each = false;                // one file per range, into `folder`
+    bool invert = false;              // what lies outside the ranges
+    std::string outputPath;
+    std::string folder;
+    bool force = false;
+};
+int RunSegments(const SegmentRequest& request);
+
+// split with --at or --chapters (SegmentCommands.cpp).
+struct SplitAtRequest {
+    std::string sourcePath;
+    std::string folder;
+    std::vector<std::string> at;  // --at T1,T2,..., as typed and checked
+    std::string chaptersFile;     // --chapters FILE
+    bool force = false;
+};
+int RunSplitAt(const SplitAtRequest& request);
+
+// join A B ... -o OUT (JoinCommand.cpp).
+struct JoinRequest {
+    std::vector<std::string> sourcePaths;
+    std::string outputPath;
+    bool force = false;  // also joins sources that differ, or end in a frame cut off
+};
+int RunJoin(const JoinRequest& request);
+
+// levels FILE [--json] [--per SECONDS] (LevelsCommand.cpp).
+struct LevelsRequest {
+    std::string sourcePath;
+    bool json = false;
+    std::int64_t perMilliseconds = 1000;  // the length of each slice
+};
+int RunLevels(const LevelsRequest& request);
 struct RepairRequest {
     std::string sourcePath;
     std::string outputPath;

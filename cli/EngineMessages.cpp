@@ -63,6 +63,18 @@ PathMessage DescribePlanError(const engine::Source& source, const engine::PlanRe
     case PlanError::DelayOverAnHour: return {sourcePath, "--by would put more than an hour of silence in front"};
     case PlanError::NoSilentFrame:
         return {sourcePath, "cannot make a silent frame like its first frames, so it cannot be delayed"};
+    // The jobs of many ranges say which range; these are the plain words.
+    case PlanError::NoSegments: return {sourcePath, "no range given"};
+    case PlanError::SegmentReversed: return {sourcePath, "a range starts after it ends"};
+    case PlanError::SegmentEmpty: return {sourcePath, "a range holds no frame"};
+    case PlanError::SegmentPastEnd: return {sourcePath, "a range lies past the end of the source (" + duration + ")"};
+    case PlanError::SegmentsOverlap: return {sourcePath, "two ranges overlap"};
+    case PlanError::NothingOutside: return {sourcePath, "the ranges cover the whole source: nothing lies outside them"};
+    case PlanError::SplitPointsNotIncreasing: return {sourcePath, "each split time must come after the one before"};
+    case PlanError::SplitPointOutside:
+        return {sourcePath, "a split time lies outside the source (after 0 and before " + duration + ")"};
+    case PlanError::SourcesDiffer: return {sourcePath, "the files to join differ in format, sample rate or layout"};
+    case PlanError::SourceTruncated: return {sourcePath, "its last frame is cut off"};
     case PlanError::SourceReadFailed: return {sourcePath, "a read failed; nothing was written"};
     case PlanError::CheckDiffers:
         return {sourcePath, "its frames are not those the check found; run the command again"};
@@ -76,14 +88,18 @@ PathMessage DescribeWriteError(const engine::Source& source, const engine::JobPl
     using engine::WriteError;
     const std::string outputPath =
         result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : source.path();
+    // A join reads other files besides the source.
+    const std::string& sourcePath = result.failedSource > 0 && result.failedSource <= plan.otherSources.size()
+                                        ? plan.otherSources[result.failedSource - 1].path
+                                        : source.path();
     switch (result.error) {
     case WriteError::None:
     case WriteError::Cancelled: break;
     case WriteError::SourceUnreadable:
-        return {source.path(), WithReason("cannot open it again to read it", result.systemError)};
-    case WriteError::SourceChanged: return {source.path(), "changed since it was opened; run the command again"};
+        return {sourcePath, WithReason("cannot open it again to read it", result.systemError)};
+    case WriteError::SourceChanged: return {sourcePath, "changed since it was opened; run the command again"};
     case WriteError::SourceShortRead:
-        return {source.path(), result.systemError != 0 ? WithReason("read failed", result.systemError)
+        return {sourcePath, result.systemError != 0 ? WithReason("read failed", result.systemError)
                                                        : "ended before the frames being copied did (did it shrink?)"};
     case WriteError::OutputNotRegular: return {outputPath, "exists and is not a regular file"};
     case WriteError::OutputIsSource: return {outputPath, "is the source itself; choose another output"};

@@ -116,6 +116,8 @@ int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, 
     return Write(source, planned.plan, made);
 }
 
+}  // namespace
+
 // info shows the duration rounded to the millisecond; that time typed back
 // means the end of the source, not a point just past it.
 std::int64_t EndTick(const engine::Source& source, std::int64_t milliseconds) {
@@ -123,6 +125,8 @@ std::int64_t EndTick(const engine::Source& source, std::int64_t milliseconds) {
     const std::int64_t duration = source.durationTicks();
     return tick > duration && milliseconds == engine::MillisecondsOf(duration) ? duration : tick;
 }
+
+namespace {
 
 // What the delay did in whole frames: the time asked for is rounded to
 // them, and people should see by how much.

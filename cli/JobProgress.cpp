@@ -11,7 +11,9 @@ std::string DescribeOutput(const engine::Source& source, const engine::PlannedOu
                            std::int64_t madeUnits, std::int64_t madeTicks) {
     const engine::ChainIndex& index = source.index();
     const std::int64_t ticks =
-        index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit) + madeTicks;
+        (output.ticks >= 0 ? output.ticks
+                           : index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit)) +
+        madeTicks;
     const std::int64_t units = output.unitCount + madeUnits;
     return path + ": " + std::to_string(units) + (units == 1 ? " frame, " : " frames, ") + engine::FormatClockMs(ticks);
 }

@@ -49,4 +49,8 @@ int Write(const engine::Source& source, const engine::JobPlan& plan, const Made&
 // The exit status of a job stopped by a signal, after saying what it left.
 int ReportInterrupted(const std::string& what);
 
+// The end of the source for a time typed as the duration info shows,
+// rounded to the millisecond; any other time as it is, in ticks.
+std::int64_t EndTick(const engine::Source& source, std::int64_t milliseconds);
+
 }  // namespace cli

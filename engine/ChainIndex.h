@@ -72,9 +72,11 @@ public:
     // The last unit that starts at or before byte `offset`; nothing when
     // the offset lies before the first unit.
     std::optional<std::int64_t> LastUnitAtOrBefore(std::int64_t offset) const;
+    // The run that holds unit `unit` (0 <= unit < UnitCount()): its header
+    // is that of every unit of the run, as far as format, rate and layout go.
+    const UnitRun& RunOf(std::int64_t unit) const;
 
 private:
-    const UnitRun& RunOf(std::int64_t unit) const;
     std::vector<UnitRun> runs_;
 };
 

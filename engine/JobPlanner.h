@@ -52,6 +52,16 @@ enum class PlanError {
     DelayPastEnd,            // a negative delay that would drop every unit
     DelayOverAnHour,         // a positive delay of more than an hour
     NoSilentFrame,           // the stream's first frames give no silent frame of their kind
+    NoSegments,              // a list of ranges with none in it
+    SegmentReversed,         // a range whose start comes after its end
+    SegmentEmpty,            // a range of no length, or in which no unit starts
+    SegmentPastEnd,          // a range that starts at or past the duration, or ends past it
+    SegmentsOverlap,         // two ranges that share some time
+    NothingOutside,          // ranges inverted that cover the whole source
+    SplitPointsNotIncreasing,  // split times not each later than the one before
+    SplitPointOutside,       // a split time at the start, or at or past the duration
+    SourcesDiffer,           // files to join whose format, sample rate or layout differ
+    SourceTruncated,         // a file to join whose last frame is cut off
     SourceReadFailed,        // a read of the source failed while the plan was made
     CheckDiffers,            // the source's frames are not those its check reported
     Cancelled,               // stopped while the plan was made

@@ -158,8 +158,12 @@ private:
 struct Failure {
     WriteError error = WriteError::None;
     int systemError = 0;
+    std::size_t source = 0;  // the source an error about one concerns
     explicit operator bool() const { return error != WriteError::None; }
 };
+
+// Every file a job reads: none of them may be written.
+using Sources = std::vector<FileIdentity>;
 
 std::string FolderOf(const std::string& path) {
     const auto slash = path.rfind('/');
@@ -198,20 +202,21 @@ Failure FollowLinks(std::string path, std::string* target) {
 
 // What stands at `path` now, links followed. A path that cannot be looked
 // at passes: creating the file beside it says what is wrong.
-WriteError CheckTarget(const std::string& path, const FileIdentity& source, std::optional<struct stat>* existing) {
+WriteError CheckTarget(const std::string& path, const Sources& sources, std::optional<struct stat>* existing) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return WriteError::None;
     if (!S_ISREG(info.st_mode)) return WriteError::OutputNotRegular;
-    if (info.st_dev == source.device && info.st_ino == source.inode) return WriteError::OutputIsSource;
+    for (const FileIdentity& source : sources)
+        if (info.st_dev == source.device && info.st_ino == source.inode) return WriteError::OutputIsSource;
     if (existing) *existing = info;
     return WriteError::None;
 }
 
 // Resolves an output path and checks what it would replace.
-Failure Locate(const std::string& path, const FileIdentity& source, std::string* target,
+Failure Locate(const std::string& path, const Sources& sources, std::string* target,
                std::optional<struct stat>* existing) {
     if (Failure failure = FollowLinks(path, target)) return failure;
-    if (WriteError error = CheckTarget(*target, source, existing); error != WriteError::None) return {error, 0};
+    if (WriteError error = CheckTarget(*target, sources, existing); error != WriteError::None) return {error, 0};
     if (NameOf(*target).empty()) return {WriteError::CannotCreate, EISDIR};
     return {};
 }
@@ -241,16 +246,18 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
 
 class Writer {
 public:
-    Writer(int source, const FileIdentity& identity, std::int64_t total, WriteProgress* progress,
+    // `files[k]` is open on the source of `identities[k]`, or -1 when no
+    // byte is read from it.
+    Writer(std::vector<int> files, const Sources& identities, std::int64_t total, WriteProgress* progress,
            const CancelFlag* cancel)
-        : source_(source), identity_(identity), total_(total), progress_(progress), cancel_(cancel) {}
+        : files_(std::move(files)), identities_(identities), total_(total), progress_(progress), cancel_(cancel) {}
 
     bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
     Failure WriteOutput(const PlannedOutput& output, std::string* finalPath) {
         std::string target;
         std::optional<struct stat> replaced;
-        if (Failure failure = Locate(output.path, identity_, &target, &replaced)) return failure;
+        if (Failure failure = Locate(output.path, identities_, &target, &replaced)) return failure;
 
         TempFile temp;
         if (int error = temp.Create(FolderOf(target), NameOf(target))) return {WriteError::CannotCreate, error};
@@ -259,7 +266,7 @@ public:
         for (const Piece& piece : output.pieces) {
             Failure failure = piece.IsRepeated() ? WriteRepeated(temp.fd(), *piece.pattern, piece.repeat)
                               : piece.IsMade()   ? WriteMade(temp.fd(), piece.made)
-                                                 : CopyRange(temp.fd(), piece.begin, piece.end);
+                                                 : CopyRange(temp.fd(), piece.file, piece.begin, piece.end);
             if (failure) return failure;
         }
         if (int error = temp.Flush()) return {WriteError::WriteFailed, error};
@@ -267,8 +274,9 @@ public:
         // A long job gives time for the target to become something that
         // must not be replaced, or for the source to be rewritten in place,
         // which would have mixed two files' bytes.
-        if (WriteError error = CheckTarget(target, identity_, nullptr); error != WriteError::None) return {error, 0};
-        if (source_ >= 0 && !(IdentityOf(source_) == identity_)) return {WriteError::SourceChanged, 0};
+        if (WriteError error = CheckTarget(target, identities_, nullptr); error != WriteError::None) return {error, 0};
+        for (std::size_t k = 0; k < files_.size(); ++k)
+            if (files_[k] >= 0 && !(IdentityOf(files_[k]) == identities_[k])) return {WriteError::SourceChanged, 0, k};
 
         if (int error = temp.Commit(target)) return {WriteError::WriteFailed, error};
         *finalPath = std::move(target);
@@ -311,11 +319,15 @@ private:
         return {};
     }
 
-    Failure CopyRange(int out, std::int64_t begin, std::int64_t end) {
+    Failure CopyRange(int out, std::size_t file, std::int64_t begin, std::int64_t end) {
+        if (file >= files_.size() || files_[file] < 0) return {WriteError::SourceUnreadable, EBADF, file};
         for (std::int64_t at = begin; at < end;) {
             if (Cancelled()) return {WriteError::Cancelled, 0};
             const std::int64_t count = std::min(end - at, kChunk);
-            if (Failure failure = CopyChunk(out, at, static_cast<std::size_t>(count))) return failure;
+            if (Failure failure = CopyChunk(out, file, at, static_cast<std::size_t>(count))) {
+                if (failure.error == WriteError::SourceShortRead) failure.source = file;
+                return failure;
+            }
             at += count;
             Advance(count);
         }
@@ -324,10 +336,11 @@ private:
 
     // Copies exactly `count` bytes from `position`, in the kernel while it
     // manages.
-    Failure CopyChunk(int out, std::int64_t position, std::size_t count) {
+    Failure CopyChunk(int out, std::size_t file, std::int64_t position, std::size_t count) {
+        const int source = files_[file];
         std::size_t copied = 0;
         while (copied < count && useKernel_) {
-            const ssize_t n = kernelCopy_(source_, position + static_cast<std::int64_t>(copied), out, count - copied);
+            const ssize_t n = kernelCopy_(source, position + static_cast<std::int64_t>(copied), out, count - copied);
             if (n > 0) {
                 copied += static_cast<std::size_t>(n);
                 continue;
@@ -346,13 +359,13 @@ private:
             break;
         }
         if (copied == count) return {};
-        return CopyByHand(out, position + static_cast<std::int64_t>(copied), count - copied);
+        return CopyByHand(out, source, position + static_cast<std::int64_t>(copied), count - copied);
     }
 
-    Failure CopyByHand(int out, std::int64_t position, std::size_t count) {
+    Failure CopyByHand(int out, int source, std::int64_t position, std::size_t count) {
         if (!buffer_) buffer_.reset(new std::uint8_t[kBufferSize]);
         while (count > 0) {
-            const ssize_t n = ::pread(source_, buffer_.get(), std::min(count, kBufferSize), position);
+            const ssize_t n = ::pread(source, buffer_.get(), std::min(count, kBufferSize), position);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 return {WriteError::SourceShortRead, errno};
@@ -366,8 +379,8 @@ private:
         return {};
     }
 
-    const int source_;
-    const FileIdentity& identity_;
+    const std::vector<int> files_;
+    const Sources& identities_;
     const std::int64_t total_;
     WriteProgress* const progress_;
     const CancelFlag* const cancel_;
@@ -380,8 +393,26 @@ private:
 }  // namespace
 
 WriteError CheckOutputPath(const std::string& path, const FileIdentity& sourceIdentity) {
-    return CheckTarget(path, sourceIdentity, nullptr);
+    return CheckTarget(path, {sourceIdentity}, nullptr);
 }
+
+namespace {
+
+// Opens a source to read from and checks that it is the file measured.
+Failure OpenSourceFile(const std::string& path, const FileIdentity& identity, std::size_t index, UniqueFd* file) {
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd) return {WriteError::SourceUnreadable, errno, index};
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return {WriteError::SourceUnreadable, errno, index};
+    if (!S_ISREG(info.st_mode)) return {WriteError::SourceUnreadable, 0, index};
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    if (!(IdentityOf(fd.get()) == identity)) return {WriteError::SourceChanged, 0, index};
+    *file = std::move(fd);
+    return {};
+}
+
+}  // namespace
 
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
                       WriteProgress* progress, const CancelFlag* cancel) {
@@ -390,25 +421,28 @@ WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceI
         result.error = failure.error;
         result.systemError = failure.systemError;
         result.failedOutput = index;
+        result.failedSource = failure.source;
         return result;
     };
 
-    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
-    UniqueFd source(::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (!source) return fail(0, {WriteError::SourceUnreadable, errno});
-    struct stat info {};
-    if (::fstat(source.get(), &info) != 0) return fail(0, {WriteError::SourceUnreadable, errno});
-    if (!S_ISREG(info.st_mode)) return fail(0, {WriteError::SourceUnreadable, 0});
-    ::fcntl(source.get(), F_SETFL, ::fcntl(source.get(), F_GETFL) & ~O_NONBLOCK);
-    if (!(IdentityOf(source.get()) == sourceIdentity)) return fail(0, {WriteError::SourceChanged, 0});
+    Sources identities{sourceIdentity};
+    std::vector<UniqueFd> files(1 + plan.otherSources.size());
+    if (Failure failure = OpenSourceFile(sourcePath, sourceIdentity, 0, &files[0])) return fail(0, failure);
+    for (std::size_t k = 0; k < plan.otherSources.size(); ++k) {
+        const OtherSource& other = plan.otherSources[k];
+        if (Failure failure = OpenSourceFile(other.path, other.identity, k + 1, &files[k + 1])) return fail(0, failure);
+        identities.push_back(other.identity);
+    }
 
     // Refuse a plan with an impossible output before any of it is written.
     for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
         std::string target;
-        if (Failure failure = Locate(plan.outputs[i].path, sourceIdentity, &target, nullptr)) return fail(i, failure);
+        if (Failure failure = Locate(plan.outputs[i].path, identities, &target, nullptr)) return fail(i, failure);
     }
 
-    Writer writer(source.get(), sourceIdentity, plan.TotalBytes(), progress, cancel);
+    std::vector<int> fds;
+    for (const UniqueFd& file : files) fds.push_back(file.get());
+    Writer writer(std::move(fds), identities, plan.TotalBytes(), progress, cancel);
     for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
         if (writer.Cancelled()) return fail(i, {WriteError::Cancelled, 0});
         if (progress) progress->OnOutputStarted(i, plan.outputs[i]);
@@ -424,16 +458,17 @@ WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceI
 WriteResult WriteMadeFile(const std::string& path, std::vector<std::uint8_t> bytes,
                           const FileIdentity& sourceIdentity) {
     JobPlan plan;
-    plan.outputs.push_back({path, {Piece::Made(std::move(bytes))}, 0, 0});
+    plan.outputs.push_back({path, {Piece::Made(std::move(bytes))}, 0, 0, -1});
     // No byte is read from the source: it is only what must not be written.
+    const Sources identities{sourceIdentity};
     WriteResult result;
     std::string target;
-    if (Failure failure = Locate(path, sourceIdentity, &target, nullptr)) {
+    if (Failure failure = Locate(path, identities, &target, nullptr)) {
         result.error = failure.error;
         result.systemError = failure.systemError;
         return result;
     }
-    Writer writer(-1, sourceIdentity, plan.TotalBytes(), nullptr, nullptr);
+    Writer writer({-1}, identities, plan.TotalBytes(), nullptr, nullptr);
     std::string finalPath;
     if (Failure failure = writer.WriteOutput(plan.outputs[0], &finalPath)) {
         result.error = failure.error;

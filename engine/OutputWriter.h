@@ -52,12 +52,16 @@ struct WriteResult {
     std::size_t outputsFinished = 0;         // outputs 0 .. outputsFinished-1 are complete on disk
     std::size_t failedOutput = 0;            // index of the output the error concerns
     int systemError = 0;                     // errno where one applies
+    // For the errors about a source: 0 the job's source, k the plan's
+    // otherSources[k - 1].
+    std::size_t failedSource = 0;
     std::vector<std::string> finishedPaths;  // where each finished output ended up
 };
 
 // Writes every output of `plan`, in order, from the source at `sourcePath`,
-// which must still have `sourceIdentity`. Every output path is checked
-// before the first byte is written.
+// which must still have `sourceIdentity`, and from the plan's other
+// sources, which must still have theirs. Every output path is checked
+// before the first byte is written; none may be any of the sources.
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
                       WriteProgress* progress = nullptr, const CancelFlag* cancel = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "engine/PathNames.h"
 
@@ -40,6 +41,27 @@ std::string PartFileName(const std::string& sourcePath, long long part, long lon
     const auto digits = static_cast<std::size_t>(PartNumberDigits(count));
     if (number.size() < digits) number.insert(0, digits - number.size(), '0');
     return ExtractFileName(WithoutExtension(sourcePath)) + "_" + number + extension;
+}
+
+std::string SafeFileName(const std::string& name, const std::string& extension) {
+    constexpr std::size_t kNameMax = 255;
+    std::string safe;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool refused = byte < 0x20 || byte == 0x7F || std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        safe += refused ? '_' : c;
+    }
+    const auto isTrimmed = [](char c) { return c == ' ' || c == '.'; };
+    while (!safe.empty() && isTrimmed(safe.back())) safe.pop_back();
+    std::size_t begin = 0;
+    while (begin < safe.size() && isTrimmed(safe[begin])) ++begin;
+    safe.erase(0, begin);
+    if (safe.empty() || extension.size() >= kNameMax) return {};
+    std::size_t keep = std::min(safe.size(), kNameMax - extension.size());
+    while (keep > 0 && keep < safe.size() && (static_cast<unsigned char>(safe[keep]) & 0xC0) == 0x80) --keep;
+    safe.resize(keep);
+    while (!safe.empty() && isTrimmed(safe.back())) safe.pop_back();
+    return safe.empty() ? safe : safe + extension;
 }
 
 std::string RepairedFileName(Syntax syntax, const std::string& sourcePath) {

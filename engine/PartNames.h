@@ -25,6 +25,13 @@ int PartNumberDigits(long long count);
 std::string PartFileName(const std::string& sourcePath, long long part, long long count,
                          const std::string& extension);
 
+// `name` (a segment's or a chapter's, as people typed it) made fit to be
+// a file name with `extension` after it: "/", "\\", control characters and
+// the signs other systems refuse (: * ? " < > |) become "_"; spaces and
+// dots at either end go (a leading dot would hide the file); it is cut,
+// never inside a UTF-8 sequence, so that the whole name stays within 255
+// bytes. Empty when nothing is left.
+std::string SafeFileName(const std::string& name, const std::string& extension);
 // The file name a repaired copy of the source at `sourcePath` is offered
 // under: "/music/film.ac3" gives "film_repaired.ac3". The source's own
 // extension is kept; a source without one gets OutputExtension's.

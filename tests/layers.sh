@@ -3,23 +3,28 @@
 #
 # Fails when a file includes a layer above its own. From the bottom up:
 #   engine/                 the stream engine: knows nothing of any front end
+#   cutlist/                cut lists and chapter files: knows nothing of streams
+#   levels/                 levels of a source, decoded: on the engine
 #   res/                    dialog templates and strings as data
 #   platform/ (its folders) the services the dialog stands on, and their
 #                           backends: POSIX, GStreamer, wxWidgets, scripted
 #   preview/                the preview player
 #   ui/ and app/            the dialog and the application object
-#   cli/                    the command-line tool, on the engine only
+#   cli/                    the command-line tool, on the engine and the
+#                           libraries beside it (cut lists, levels)
 # Each line of ALLOWED names a folder and the folders its files may include.
 set -u
 root=$1
 declare -A ALLOWED=(
     [engine]="engine"
+    [cutlist]="cutlist"
+    [levels]="levels engine"
     [res]="res"
     [platform]="platform res"
     [preview]="preview platform res engine"
     [ui]="ui app preview platform res engine"
     [app]="app ui preview platform res engine"
-    [cli]="cli engine"
+    [cli]="cli engine cutlist levels"
 )
 status=0
 for layer in "${!ALLOWED[@]}"; do

@@ -40,6 +40,18 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     case PlanError::DelayPastEnd: ShowMessage(dialog, kDelayPastEnd); return;
     case PlanError::DelayOverAnHour: ShowMessage(dialog, kDelayOverAnHour); return;
     case PlanError::NoSilentFrame: ShowMessage(dialog, kNoSilentFrame); return;
+    // Plans of several ranges, of split times and of joins: the dialog
+    // makes none yet.
+    case PlanError::NoSegments:
+    case PlanError::SegmentReversed:
+    case PlanError::SegmentEmpty:
+    case PlanError::SegmentPastEnd:
+    case PlanError::SegmentsOverlap:
+    case PlanError::NothingOutside:
+    case PlanError::SplitPointsNotIncreasing:
+    case PlanError::SplitPointOutside:
+    case PlanError::SourcesDiffer:
+    case PlanError::SourceTruncated: ShowMessage(dialog, emptyRange); return;
     case PlanError::SourceReadFailed: ShowMessage(dialog, kReadSourceFailed); return;
     case PlanError::CheckDiffers: ShowMessage(dialog, kCheckOutdated); return;
     case PlanError::Cancelled: return;  // the job says so itself

@@ -149,6 +149,19 @@ void SettingsSeeds(const fs::path& folder) {
                                       "folder=C:\\Music\\\r\n[Other\nkey=value\n[]\nx[de]=y\n"));
 }
 
+void CutListSeeds(const fs::path& folder) {
+    Write(folder, "list", Text("start,end,name\n00:00:10.000,00:00:20.000,Intro\n1:00,1:30.5,\"Act 1, \"\"the call\"\"\"\n"));
+    Write(folder, "spreadsheet", Text("\xEF\xBB\xBF\"start\",\"end\"\r\n\"0:10\",\"0:20\",\"A\",,\r\n90,95.25\r\n"));
+    Write(folder, "bad-line", Text("10,20\n1x:00,30\n"));
+    Write(folder, "simple-chapters", Text("CHAPTER01=00:00:00.000\nCHAPTER01NAME=Intro\nCHAPTER02=00:05:10.500\n"));
+    Write(folder, "matroska-chapters",
+          Text("<?xml version=\"1.0\"?>\n<Chapters><EditionEntry>\n<ChapterAtom><ChapterTimeStart>00:00:00.000000000"
+               "</ChapterTimeStart><ChapterDisplay><ChapterString>Intro</ChapterString></ChapterDisplay>"
+               "</ChapterAtom>\n<ChapterAtom><ChapterTimeStart>00:05:10.5</ChapterTimeStart></ChapterAtom>\n"
+               "</EditionEntry></Chapters>\n"));
+    Write(folder, "time", Text("01:02:03.456"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,5 +176,6 @@ int main(int argc, char** argv) {
     WindowSeeds(root / "fuzz_source_window");
     TimeSeeds(root / "fuzz_time_argument");
     SettingsSeeds(root / "fuzz_settings");
+    CutListSeeds(root / "fuzz_cut_list");
     return 0;
 }

@@ -1,0 +1,189 @@
+#include "cutlist/CutList.h"
+
+#include <cstdio>
+
+#include "cutlist/TextLines.h"
+
+namespace cutlist {
+namespace {
+
+constexpr char kNotATime[] = "not a time; write HH:MM:SS.mmm, MM:SS or seconds (90.5)";
+// Far past any recording, small enough that no sum of fields overflows.
+constexpr std::int64_t kMaxMilliseconds = 1'000'000'000'000;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits only, at most 13 of them (leading zeros aside).
+std::optional<std::int64_t> Number(std::string_view digits) {
+    if (digits.empty()) return std::nullopt;
+    for (const char c : digits)
+        if (!IsDigit(c)) return std::nullopt;
+    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.size() > 13) return std::nullopt;
+    std::int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
+ParsedListTime Refused(std::string why) { return {std::nullopt, std::move(why)}; }
+
+// One field of a CSV line: its text, and whether it was quoted.
+struct Field {
+    std::string text;
+    bool quoted = false;
+};
+
+// The fields of `line`, or why it cannot be split into them.
+std::optional<std::vector<Field>> SplitFields(std::string_view line, std::string* error) {
+    std::vector<Field> fields;
+    std::size_t at = 0;
+    while (true) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        Field field;
+        if (at < line.size() && line[at] == '"') {
+            field.quoted = true;
+            ++at;
+            bool closed = false;
+            while (at < line.size()) {
+                if (line[at] == '"') {
+                    if (at + 1 < line.size() && line[at + 1] == '"') {
+                        field.text += '"';
+                        at += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++at;
+                    break;
+                }
+                field.text += line[at++];
+            }
+            if (!closed) {
+                *error = "a quoted field is not closed; end it with \"";
+                return std::nullopt;
+            }
+            while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+            if (at < line.size() && line[at] != ',') {
+                *error = "text after a quoted field; a quote inside a field is written \"\"";
+                return std::nullopt;
+            }
+        } else {
+            const std::size_t comma = line.find(',', at);
+            field.text = std::string(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+            while (!field.text.empty() && (field.text.back() == ' ' || field.text.back() == '\t')) field.text.pop_back();
+            if (field.text.find('"') != std::string::npos) {
+                *error = "a quote inside a field that is not quoted; put the whole field in quotes";
+                return std::nullopt;
+            }
+            at = comma == std::string_view::npos ? line.size() : comma;
+        }
+        fields.push_back(std::move(field));
+        if (at >= line.size()) break;
+        ++at;  // the comma: another field follows, maybe empty
+    }
+    return fields;
+}
+
+std::string Quoted(const std::string& name) {
+    std::string text = "\"";
+    for (const char c : name) {
+        if (c == '"')
+            text += "\"\"";
+        else if (c == '\n' || c == '\r')
+            text += ' ';
+        else
+            text += c;
+    }
+    return text + "\"";
+}
+
+}  // namespace
+
+ParsedListTime ParseListTime(std::string_view text) {
+    if (text.empty()) return Refused("no time given");
+    std::string_view fields[3];
+    std::size_t count = 0;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        if (count == 3) return Refused(kNotATime);
+        fields[count++] = text.substr(0, colon);
+        if (colon == std::string_view::npos) break;
+        text.remove_prefix(colon + 1);
+    }
+    // The seconds, with their decimals.
+    std::string_view seconds = fields[count - 1];
+    std::int64_t fraction = 0;
+    if (const std::size_t point = seconds.find('.'); point != std::string_view::npos) {
+        const std::string_view decimals = seconds.substr(point + 1);
+        seconds = seconds.substr(0, point);
+        if (decimals.empty()) return Refused(kNotATime);
+        for (const char c : decimals)
+            if (!IsDigit(c)) return Refused(kNotATime);
+        for (std::size_t i = 3; i < decimals.size(); ++i)
+            if (decimals[i] != '0') return Refused("finer than a millisecond; give at most three decimals");
+        for (std::size_t i = 0; i < 3; ++i) fraction = fraction * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
+    }
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string_view digits = i + 1 == count ? seconds : fields[i];
+        const std::optional<std::int64_t> value = Number(digits);
+        if (!value) return Refused(kNotATime);
+        // The first field may run over (90:00 is an hour and a half).
+        if (i > 0 && (digits.size() > 2 || *value >= 60))
+            return Refused("minutes and seconds after a colon go from 00 to 59");
+        if (total > kMaxMilliseconds / 60) return Refused("too large");
+        total = total * 60 + *value;
+    }
+    if (total > kMaxMilliseconds / 1000) return Refused("too large");
+    return {total * 1000 + fraction, {}};
+}
+
+std::string FormatListTime(std::int64_t milliseconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(milliseconds / 3'600'000),
+                  static_cast<long long>(milliseconds / 60'000 % 60), static_cast<long long>(milliseconds / 1000 % 60),
+                  static_cast<long long>(milliseconds % 1000));
+    return text;
+}
+
+CutListResult ParseCutList(std::string_view text) {
+    CutListResult result;
+    const auto fail = [&result](int line, std::string what) {
+        result.ranges.clear();
+        result.error = ParseError{line, std::move(what)};
+        return result;
+    };
+    bool first = true;
+    for (const TextLine& line : SplitLines(text)) {
+        if (IsBlank(line.text)) continue;
+        std::string error;
+        std::optional<std::vector<Field>> fields = SplitFields(line.text, &error);
+        if (!fields) return fail(line.number, error);
+        const bool header = first && ((*fields)[0].text.empty() || !IsDigit((*fields)[0].text.front()));
+        first = false;
+        if (header) continue;
+        // Columns a spreadsheet adds after the name are empty.
+        while (fields->size() > 3 && fields->back().text.empty()) fields->pop_back();
+        if (fields->size() < 2) return fail(line.number, "one field; write start,end or start,end,name");
+        if (fields->size() > 3)
+            return fail(line.number, "more than three fields; a name with a comma in it goes in quotes");
+        const ParsedListTime start = ParseListTime((*fields)[0].text);
+        if (!start.milliseconds) return fail(line.number, "the start \"" + (*fields)[0].text + "\": " + start.error);
+        const ParsedListTime end = ParseListTime((*fields)[1].text);
+        if (!end.milliseconds) return fail(line.number, "the end \"" + (*fields)[1].text + "\": " + end.error);
+        result.ranges.push_back(
+            {*start.milliseconds, *end.milliseconds, fields->size() > 2 ? (*fields)[2].text : std::string(), line.number});
+    }
+    return result;
+}
+
+std::string SaveCutList(const std::vector<CutRange>& ranges) {
+    std::string text = "start,end,name\n";
+    for (const CutRange& range : ranges) {
+        text += FormatListTime(range.startMilliseconds) + "," + FormatListTime(range.endMilliseconds);
+        if (!range.name.empty()) text += "," + Quoted(range.name);
+        text += "\n";
+    }
+    return text;
+}
+
+}  // namespace cutlist
