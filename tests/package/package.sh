@@ -98,8 +98,8 @@ help_files=$(cd "$source/res/help" && ls)
         usr/share/quorvane/quorvane.png usr/share/quorvane/screenshots/quorvane-split.png
     for f in $help_files; do echo "usr/share/quorvane/help/$f"; done
 } | sort >"$work/expected"
-awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' "$work/contents" | sort >"$work/files"
-if ! diff -u "$work/expected" "$work/files" >"$work/files.diff"; then
+awk '$1 ~ /^-/ { sub(/^\.\//, "", $6); print $6 }' "$work/contents" | sort >"$work/packaged"
+if ! diff -u "$work/expected" "$work/packaged" >"$work/files.diff"; then
     fail "the package's files differ from those expected (- missing, + unexpected):"
     tail -n +3 "$work/files.diff" | grep '^[-+]' >&2
 fi
@@ -142,7 +142,6 @@ done <<VERSIONS
 help.txt Usage: Quorvane [OPTION]... [FILE]
 version.txt Quorvane $version
 cli-version.txt quorvane-cli $version
-Quorvane.1 Quorvane $version
 changelog quorvane ($version) unstable; urgency=medium
 VERSIONS
 grep -q "^\.TH QUORVANE \"1\" .* \"Quorvane $version\"" "$work/Quorvane.1" ||
@@ -172,7 +171,7 @@ fi
 # The MIME package and the desktop entry in a private data folder, as the
 # package would install them system-wide.
 xdg=$work/xdg
-mkdir -p "$xdg/mime/packages" "$xdg/applications" "$work/home" "$work/files"
+mkdir -p "$xdg/mime/packages" "$xdg/applications" "$work/home" "$work/typed"
 cp "$root/usr/share/mime/packages/$id.xml" "$xdg/mime/packages/"
 cp "$desktop" "$xdg/applications/"
 run mime.log update-mime-database "$xdg/mime"
@@ -184,8 +183,8 @@ base_env=(env -i "PATH=$PATH" "HOME=$work/home" "XDG_CONFIG_HOME=$work/home/.con
 xdg_env=("${base_env[@]}" "XDG_DATA_DIRS=$xdg:/usr/share")
 # FILE (made from a test stream) and the type it must be given.
 while read -r name stream want; do
-    cp "$media/$stream" "$work/files/$name"
-    got=$("${xdg_env[@]}" xdg-mime query filetype "$work/files/$name")
+    cp "$media/$stream" "$work/typed/$name"
+    got=$("${xdg_env[@]}" xdg-mime query filetype "$work/typed/$name")
     [ "$got" = "$want" ] || fail "$name ($stream) is $got, not $want"
 done <<TYPES
 film.ec3 tone48.ec3 audio/eac3
@@ -204,4 +203,4 @@ if [ "$failures" -ne 0 ]; then
     echo "FAIL: $failures problems with the package" >&2
     exit 1
 fi
-echo "ok: $(basename "$deb"): $(wc -l <"$work/files") files, control fields, lintian, validators, MIME types"
+echo "ok: $(basename "$deb"): $(wc -l <"$work/packaged") files, control fields, lintian, validators, MIME types"
