@@ -3,6 +3,7 @@
 #include <array>
 
 #include "res/ResourceIds.h"
+#include "res/Version.h"
 
 namespace res {
 namespace {
@@ -72,8 +73,8 @@ constexpr auto kMainControls = std::to_array<ControlTemplate>({
 // About box, 235 x 55, "About Quorvane".
 constexpr auto kAboutControls = std::to_array<ControlTemplate>({
     {IDC_STATIC, K::Icon, "", 11, 17, 20, 20, 0},
-    {IDC_STATIC, K::Static, "Quorvane Version 1.1", 40, 10, 135, 8, kNoPrefix},
-    {IDC_STATIC, K::Static, "Copyright (C) 2026 Pellimor. All rights reserved.", 40, 25, 188, 8, 0},
+    {IDC_STATIC, K::Static, "Quorvane Version " QUORVANE_VERSION, 40, 10, 135, 8, kNoPrefix},
+    {IDC_STATIC, K::Static, "Copyright (C) 2026 Pellimor. GNU GPL 3 or later.", 40, 25, 188, 8, 0},
     {IDOK_BUTTON, K::DefPushButton, "OK", 178, 6, 50, 14, kTabStop | kGroup},
 });
 
