@@ -98,12 +98,17 @@ bool CMainDialog::ExchangeSeconds(bool save, int id, int& seconds, int& millisec
     return true;
 }
 
-bool CMainDialog::ExchangeTimeFields(bool save) {
+bool CMainDialog::ExchangeStartTime(bool save) {
     return ExchangeInt(save, IDC_START_HOUR, m_nStartHour) && ExchangeInt(save, IDC_START_MINUTE, m_nStartMinute) &&
-           ExchangeSeconds(save, IDC_START_SECOND, m_nStartSecond, m_nStartMillisecond) &&
-           ExchangeInt(save, IDC_END_HOUR, m_nEndHour) && ExchangeInt(save, IDC_END_MINUTE, m_nEndMinute) &&
+           ExchangeSeconds(save, IDC_START_SECOND, m_nStartSecond, m_nStartMillisecond);
+}
+
+bool CMainDialog::ExchangeEndTime(bool save) {
+    return ExchangeInt(save, IDC_END_HOUR, m_nEndHour) && ExchangeInt(save, IDC_END_MINUTE, m_nEndMinute) &&
            ExchangeSeconds(save, IDC_END_SECOND, m_nEndSecond, m_nEndMillisecond);
 }
+
+bool CMainDialog::ExchangeTimeFields(bool save) { return ExchangeStartTime(save) && ExchangeEndTime(save); }
 
 bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_nPartCount); }
 

@@ -182,6 +182,9 @@ private:
     bool ExchangeInt(bool save, int id, int& value);
     bool ExchangeSeconds(bool save, int id, int& seconds, int& milliseconds);
     // The fields of one mode only: a job reads nothing of the others.
+    // A start or end time's three fields, or both times'.
+    bool ExchangeStartTime(bool save);
+    bool ExchangeEndTime(bool save);
     bool ExchangeTimeFields(bool save);
     bool ExchangePartCount(bool save);
 

@@ -80,27 +80,33 @@ void CMainDialog::OnStop() {
     if (g_pPreviewPlayer != nullptr) g_pPreviewPlayer->Stop();
 }
 
-// The play position, to the millisecond, into a start or end time's
-// fields, then every exchanged field from its member. The player is asked
-// afresh: its last poll may be up to a second old. Without a player, or
-// with one that could not play the source, the fields stay as they are.
-static void TakePlayPosition(CMainDialog& dialog, int& hours, int& minutes, int& seconds, int& milliseconds) {
-    if (g_pPreviewPlayer == nullptr || g_pPreviewPlayer->nState == CPreviewPlayer::Closed) return;
+// The play position, to the millisecond, into the start or the end time's
+// fields, and into those fields only: what is typed in the others stays.
+// The player is asked afresh: its last poll may be up to a second old.
+// Without a player, or with one that could not play the source, the fields
+// stay as they are.
+static bool TakePlayPosition(int& hours, int& minutes, int& seconds, int& milliseconds) {
+    if (g_pPreviewPlayer == nullptr || g_pPreviewPlayer->nState == CPreviewPlayer::Closed) return false;
     g_pPreviewPlayer->PollPosition();
     const std::int64_t ms = g_pPreviewPlayer->rtCurrent / 10'000;
     hours = static_cast<int>(ms / 3'600'000);
     minutes = static_cast<int>(ms / 60'000 % 60);
     seconds = static_cast<int>(ms / 1000 % 60);
     milliseconds = static_cast<int>(ms % 1000);
-    dialog.UpdateData(false);
-    dialog.UpdateJobSummary();
+    return true;
 }
 
 void CMainDialog::OnStartTime() {
-    TakePlayPosition(*this, m_nStartHour, m_nStartMinute, m_nStartSecond, m_nStartMillisecond);
+    if (!TakePlayPosition(m_nStartHour, m_nStartMinute, m_nStartSecond, m_nStartMillisecond)) return;
+    ExchangeStartTime(false);
+    UpdateJobSummary();
 }
 
-void CMainDialog::OnEndTime() { TakePlayPosition(*this, m_nEndHour, m_nEndMinute, m_nEndSecond, m_nEndMillisecond); }
+void CMainDialog::OnEndTime() {
+    if (!TakePlayPosition(m_nEndHour, m_nEndMinute, m_nEndSecond, m_nEndMillisecond)) return;
+    ExchangeEndTime(false);
+    UpdateJobSummary();
+}
 
 // The preview window was closed: the player goes, and with it the source.
 void CMainDialog::OnClosePreview() {
