@@ -7,6 +7,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
@@ -242,7 +243,12 @@ std::optional<std::string> WxUi::FolderDialog(const std::string& title) {
 
 void WxUi::RunAboutBox() { platform::wx::RunAboutBox(dialog_, icon_); }
 
-bool WxUi::LaunchBrowser(const std::string& url) { return wxLaunchDefaultBrowser(Wx(url)); }
+bool WxUi::LaunchBrowser(const std::string& url) {
+    // The callers say what a failure means, or say nothing: wx's own error
+    // box would come on top of their message.
+    wxLogNull quiet;
+    return wxLaunchDefaultBrowser(Wx(url));
+}
 
 bool WxUi::LaunchHelp(const std::string& bookPath, const std::string& topic) {
     if (!wxFileExists(Wx(bookPath))) return false;
