@@ -13,13 +13,32 @@ namespace {
 constexpr char kProgressTitle[] = "Splitting";
 }  // namespace
 
-void ShowMessage(CMainDialog& dialog, const Message& message, const std::string& argument) {
+namespace {
+
+void ShowMessageText(CMainDialog& dialog, const Message& message, const std::string& argument,
+                     const std::string& more) {
     std::string text = message.text;
     if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, argument);
+    text += more;
     if (message.box == Box::App)
         dialog.AfxMessageBox(text);
     else
         dialog.MessageBox(text, message.caption);
+}
+
+// The outputs a stopped job finished, one name a line after a heading;
+// nothing when there are none.
+std::string WrittenFilesText(const engine::WriteResult& result) {
+    if (result.finishedPaths.empty()) return {};
+    std::string text = " These files were written:";
+    for (const std::string& path : result.finishedPaths) text += "\n" + engine::ExtractFileName(path);
+    return text;
+}
+
+}  // namespace
+
+void ShowMessage(CMainDialog& dialog, const Message& message, const std::string& argument) {
+    ShowMessageText(dialog, message, argument, {});
 }
 
 void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
@@ -104,9 +123,7 @@ private:
 // What a cancelled job leaves: the outputs finished before Cancel.
 std::string CancelledText(const engine::WriteResult& result) {
     if (result.finishedPaths.empty()) return "Splitting is cancelled! No file was written.";
-    std::string text = "Splitting is cancelled! These files were written:";
-    for (const std::string& path : result.finishedPaths) text += "\n" + engine::ExtractFileName(path);
-    return text;
+    return "Splitting is cancelled!" + WrittenFilesText(result);
 }
 
 }  // namespace
@@ -115,16 +132,21 @@ void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, cons
     using engine::WriteError;
     const std::string path =
         result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : std::string();
+    // As after Cancel, the message names the whole outputs the job left.
+    const std::string written = WrittenFilesText(result);
+    const auto show = [&](const Message& message, const std::string& argument = {}) {
+        ShowMessageText(dialog, message, argument, written);
+    };
     switch (result.error) {
     case WriteError::None:
     case WriteError::Cancelled: return;
-    case WriteError::SourceUnreadable: ShowMessage(dialog, kOpenSourceFailed); return;
-    case WriteError::SourceChanged: ShowMessage(dialog, kSourceChanged); return;
-    case WriteError::SourceShortRead: ShowMessage(dialog, kReadSourceFailed); return;
-    case WriteError::OutputNotRegular: ShowMessage(dialog, kOutputNotRegular, path); return;
-    case WriteError::OutputIsSource: ShowMessage(dialog, kOutputIsSource); return;
-    case WriteError::CannotCreate: ShowMessage(dialog, kOpenOutputFailed); return;
-    case WriteError::WriteFailed: ShowMessage(dialog, kWriteOutputFailed); return;
+    case WriteError::SourceUnreadable: show(kOpenSourceFailed); return;
+    case WriteError::SourceChanged: show(kSourceChanged); return;
+    case WriteError::SourceShortRead: show(kReadSourceFailed); return;
+    case WriteError::OutputNotRegular: show(kOutputNotRegular, path); return;
+    case WriteError::OutputIsSource: show(kOutputIsSource); return;
+    case WriteError::CannotCreate: show(kOpenOutputFailed); return;
+    case WriteError::WriteFailed: show(kWriteOutputFailed); return;
     }
 }
 
