@@ -9,8 +9,17 @@
 
 namespace engine {
 
-// Continues `crc` over `size` bytes. Table-driven, eight bytes a step.
+// Continues `crc` over `size` bytes, the fastest way this processor has:
+// by carry-less multiplication, 64 bytes a step, where it can (the check
+// computes the CRC of every byte), else from tables, eight bytes a step.
 std::uint16_t Crc16(std::uint16_t crc, const std::uint8_t* data, std::size_t size);
+
+// The ways Crc16 can compute, each giving the same value: for the tests
+// and the benchmarks, which hold every way this processor has to the
+// others.
+enum class CrcMethod { Table, Carryless, WideCarryless };
+bool CrcMethodAvailable(CrcMethod method);
+std::uint16_t Crc16With(CrcMethod method, std::uint16_t crc, const std::uint8_t* data, std::size_t size);
 
 // The AC3 "5/8 point": crc1 covers bytes 2 up to here, crc2 the rest.
 inline std::size_t Ac3FiveEighths(int frameBytes) {

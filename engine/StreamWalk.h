@@ -71,10 +71,4 @@ StreamWalk WalkStream(ByteSource& bytes, std::int64_t from, const WalkOptions& o
 // units.
 bool WalkFoundStream(const StreamWalk& walk);
 
-// The frame CRC as the walk computes it: the same value as Crc16 and
-// FrameCrcHolds, but 64 bytes a step by carry-less multiplication where the
-// processor has it, since the check computes the CRC of every byte.
-std::uint16_t CheckCrc16(std::uint16_t crc, const std::uint8_t* data, std::size_t size);
-bool CheckCrcHolds(const FrameHeader& header, const std::uint8_t* frame);
-
 }  // namespace engine

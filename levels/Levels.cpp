@@ -15,7 +15,7 @@
 #endif
 
 #include "engine/FrameHeader.h"
-#include "engine/StreamWalk.h"
+#include "engine/Crc16.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -187,7 +187,7 @@ private:
         while (at < limit) {
             const auto header = engine::ParseHeader(bytes_.data() + at, static_cast<std::size_t>(limit - at));
             if (!header || (at != begin && header->StartsUnit())) break;
-            if (at + header->frameBytes > limit || !engine::CheckCrcHolds(*header, bytes_.data() + at)) return 0;
+            if (at + header->frameBytes > limit || !engine::FrameCrcHolds(*header, bytes_.data() + at)) return 0;
             at += header->frameBytes;
         }
         return static_cast<std::size_t>(at - begin);

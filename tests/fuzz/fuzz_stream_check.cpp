@@ -18,6 +18,7 @@
 #include "ChainModel.h"
 #include "FuzzFrames.h"
 #include "engine/ByteSource.h"
+#include "engine/Crc16.h"
 #include "engine/Source.h"
 #include "engine/StreamCheck.h"
 #include "FuzzCheck.h"
@@ -43,9 +44,14 @@ private:
 
 void CheckCrc(const std::uint8_t* data, std::size_t size, std::uint16_t init) {
     const std::uint16_t want = fuzzframes::Crc(data, size, init);
-    CHECK(engine::CheckCrc16(init, data, size) == want);
     const std::size_t split = size / 3;
-    CHECK(engine::CheckCrc16(engine::CheckCrc16(init, data, split), data + split, size - split) == want);
+    for (const engine::CrcMethod method :
+         {engine::CrcMethod::Table, engine::CrcMethod::Carryless, engine::CrcMethod::WideCarryless}) {
+        if (!engine::CrcMethodAvailable(method)) continue;
+        CHECK(engine::Crc16With(method, init, data, size) == want);
+        CHECK(engine::Crc16With(method, engine::Crc16With(method, init, data, split), data + split, size - split) ==
+              want);
+    }
 }
 
 bool SameProblems(const std::vector<StreamProblem>& a, const std::vector<StreamProblem>& b) {

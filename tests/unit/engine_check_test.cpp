@@ -7,6 +7,7 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <cstdio>
 #include <random>
 
 #include "StreamFixtures.h"
@@ -376,25 +377,49 @@ TEST(StreamCheckTest, AReadErrorEndsTheCheckAsFailed) {
 }
 
 // ---------------------------------------------------------------------------
-// The check's CRC is the table CRC, for every length, alignment and value
-// to continue from.
+// The frame CRC: every way this processor can compute it gives the CRC
+// computed one bit at a time, for every length, alignment and value to
+// continue from; and a frame's CRCs hold, and fail with any byte changed.
 
-TEST(CheckCrcTest, EqualsTheTableCrc) {
+std::uint16_t BitwiseCrc(std::uint16_t crc, const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i)
+        for (int bit = 7; bit >= 0; --bit) {
+            const bool top = ((crc >> 15) ^ (data[i] >> bit)) & 1;
+            crc = static_cast<std::uint16_t>(crc << 1);
+            if (top) crc ^= 0x8005;
+        }
+    return crc;
+}
+
+TEST(CrcTest, EveryMethodEqualsTheCrcComputedBitByBit) {
+    using engine::CrcMethod;
     std::mt19937 random(7);
     Bytes data(4200);
     for (std::uint8_t& byte : data) byte = static_cast<std::uint8_t>(random());
-    for (std::size_t length = 0; length <= 1100; ++length)
-        for (std::size_t align = 0; align < 4; ++align)
-            for (const std::uint16_t from : {0x0000, 0xFFFF, 0x8005, 0x1234}) {
-                ASSERT_EQ(engine::CheckCrc16(from, data.data() + align, length),
-                          engine::Crc16(from, data.data() + align, length))
-                    << "length " << length << " align " << align << " from " << from;
-            }
-    for (const std::size_t length : {2048u, 4094u, 4096u})
-        EXPECT_EQ(engine::CheckCrc16(0, data.data() + 2, length), engine::Crc16(0, data.data() + 2, length));
+    int methods = 0;
+    for (const auto& [method, name] : {std::pair{CrcMethod::Table, "table"}, std::pair{CrcMethod::Carryless, "carry-less"},
+                                       std::pair{CrcMethod::WideCarryless, "wide carry-less"}}) {
+        if (!engine::CrcMethodAvailable(method)) {
+            std::printf("this processor has no %s CRC\n", name);
+            continue;
+        }
+        ++methods;
+        SCOPED_TRACE(name);
+        for (std::size_t length = 0; length <= 1100; ++length)
+            for (std::size_t align = 0; align < 4; ++align)
+                for (const std::uint16_t from : {0x0000, 0xFFFF, 0x8005, 0x1234}) {
+                    ASSERT_EQ(engine::Crc16With(method, from, data.data() + align, length),
+                              BitwiseCrc(from, data.data() + align, length))
+                        << "length " << length << " align " << align << " from " << from;
+                }
+        for (const std::size_t length : {2048u, 4094u, 4096u})
+            EXPECT_EQ(engine::Crc16With(method, 0, data.data() + 2, length), BitwiseCrc(0, data.data() + 2, length));
+    }
+    EXPECT_GE(methods, 1);
+    EXPECT_EQ(engine::Crc16(0x1234, data.data() + 1, 3000), BitwiseCrc(0x1234, data.data() + 1, 3000));
 }
 
-TEST(CheckCrcTest, FramesHoldAndFailAsWithTheTable) {
+TEST(CrcTest, FramesHoldAndFailWithAnyByteChanged) {
     for (const char* name : {"tone48.ac3", "tone44.ac3", "tone32.ac3", "tone48.ec3", "tone44.ec3", "surround48.ec3"}) {
         SCOPED_TRACE(name);
         Bytes stream = fixtures::ReadMedia(name);
@@ -402,12 +427,11 @@ TEST(CheckCrcTest, FramesHoldAndFailAsWithTheTable) {
         for (std::size_t i = 0; i < frames.size(); i += 37) {
             std::uint8_t* frame = stream.data() + frames[i].offset;
             const engine::FrameHeader header = fixtures::HeaderAt(stream, frames[i].offset);
-            ASSERT_TRUE(engine::CheckCrcHolds(header, frame)) << "frame " << i;
+            ASSERT_TRUE(engine::FrameCrcHolds(header, frame)) << "frame " << i;
             // A byte flipped in either part of an AC3 frame, or anywhere in E-AC3.
             for (const std::size_t at : {std::size_t{5}, frames[i].size / 3, frames[i].size - 1}) {
                 frame[at] ^= 0x10;
-                ASSERT_FALSE(engine::CheckCrcHolds(header, frame)) << "frame " << i << " byte " << at;
-                ASSERT_EQ(engine::CheckCrcHolds(header, frame), engine::FrameCrcHolds(header, frame));
+                ASSERT_FALSE(engine::FrameCrcHolds(header, frame)) << "frame " << i << " byte " << at;
                 frame[at] ^= 0x10;
             }
         }
