@@ -64,8 +64,8 @@ base=$(median_ms "$work/base.scn")
 goals=()
 printf '%-14s %16s  %-28s %10s %10s\n' source bytes label "one run" "per open"
 for source in "$hour" "$sparse"; do
-    printf 'pick %s\nclick 1000\nshow\n' "$source" >"$work/once.scn"
-    for _ in $(seq $opens); do printf 'pick %s\nclick 1000\n' "$source"; done >"$work/many.scn"
+    printf 'pick %s\nclick open-source\nshow\n' "$source" >"$work/once.scn"
+    for _ in $(seq $opens); do printf 'pick %s\nclick open-source\n' "$source"; done >"$work/many.scn"
 
     run_ms "$work/once.scn" >/dev/null
     if grep -q '^box' "$work/out"; then
@@ -73,7 +73,7 @@ for source in "$hour" "$sparse"; do
         cat "$work/out" >&2
         exit 1
     fi
-    label=$(sed -n 's/^control 1001 visible "\(.*\)"$/\1/p' "$work/out")
+    label=$(sed -n 's/^control 1001 visible "\(.*\)" name=source-name$/\1/p' "$work/out")
     once=$(median_ms "$work/once.scn")
     many=$(median_ms "$work/many.scn")
     per=$(((many - base) / opens))

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "res/ControlNames.h"
 #include "res/ResourceIds.h"
 #include "res/Version.h"
 
@@ -69,6 +70,14 @@ constexpr auto kMainControls = std::to_array<ControlTemplate>({
     {IDC_DELAY_UNIT_LABEL, K::Static, "ms", 113, 84, 35, 8, kGroup},
     {IDC_START_DELAY, K::PushButton, "Start", 7, 191, 50, 14, kTabStop},
 });
+
+// Every control of the main dialog has its name.
+constexpr bool AllNamed(std::span<const ControlTemplate> controls) {
+    for (const auto& c : controls)
+        if (ControlNameOf(c.id).empty()) return false;
+    return std::size(kControlNames) == controls.size();
+}
+static_assert(AllNamed(kMainControls), "each control of the main dialog is in kControlNames, and only they");
 
 // About box, 235 x 55, "About Quorvane".
 constexpr auto kAboutControls = std::to_array<ControlTemplate>({

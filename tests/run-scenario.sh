@@ -15,6 +15,11 @@
 # they must lie in, e.g. s/"00:00:0[1-3]"/"00:00:01..03"/. The transcript as
 # printed stays in $WORK/actual for SCENARIO.check to test exact relations.
 #
+# SCENARIO.errors, when present, is what the driver must print on its
+# standard error (with $MEDIA, $WORK and $BUILD as in the transcript), and
+# the driver must then end with status 2: a scenario of the driver's own
+# error lines. Without it the driver must print none and end with 0.
+#
 # With UPDATE_EXPECTED=1 a transcript that differs replaces SCENARIO.expected
 # (when the scenario has no .filter); review the change with git diff.
 #
@@ -68,7 +73,17 @@ if ! diff -u "$base.expected" "$WORK/compared"; then
     cat "$WORK/stderr"
     exit 1
 fi
-if [ "$status" -ne 0 ]; then
+if [ -f "$base.errors" ]; then
+    unsubstitute <"$WORK/stderr" >"$WORK/errors"
+    if ! diff -u "$base.errors" "$WORK/errors"; then
+        echo "--- standard error differs from $base.errors"
+        exit 1
+    fi
+    if [ "$status" -ne 2 ]; then
+        echo "--- quorvane-script exited with $status, not 2"
+        exit 1
+    fi
+elif [ "$status" -ne 0 ]; then
     echo "--- quorvane-script exited with $status"
     cat "$WORK/stderr"
     exit 1

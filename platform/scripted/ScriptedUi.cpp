@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "res/ControlNames.h"
 #include "res/Templates.h"
 #include "platform/IntegerField.h"
 
@@ -28,6 +29,12 @@ const char* KindText(BoxKind kind) {
 }
 
 bool IsRadio(int kind) { return kind == static_cast<int>(res::ControlKind::RadioButton); }
+
+// " name=NAME", the end of a line that names a control by its id.
+std::string NameSuffix(int id) {
+    const std::string_view name = res::ControlNameOf(id);
+    return name.empty() ? std::string() : " name=" + std::string(name);
+}
 
 }  // namespace
 
@@ -155,7 +162,7 @@ int ScriptedUi::GetSliderPos(int id) const {
 
 void ScriptedUi::SetSpinRange(int id, int low, int high) { SetSliderRange(id, low, high); }
 
-void ScriptedUi::FocusControl(int id) { out_ << "focus " << id << '\n'; }
+void ScriptedUi::FocusControl(int id) { out_ << "focus " << id << NameSuffix(id) << '\n'; }
 
 void ScriptedUi::PostMessage(unsigned message, int param) {
     loop_.Post([this, message, param] {
@@ -344,13 +351,21 @@ void ScriptedUi::Slide(int pos) {
 }
 
 void ScriptedUi::PrintControls() {
-    for (const auto& c : controls_) {
-        const bool slider = c.kind == static_cast<int>(res::ControlKind::Trackbar);
-        out_ << "control " << c.id << ' ' << (c.visible ? "visible" : "hidden") << ' '
-             << Quote(slider ? std::to_string(c.pos) : c.text);
-        if (IsRadio(c.kind) && c.checked) out_ << " checked";
-        out_ << '\n';
-    }
+    for (const auto& c : controls_) PrintControl(c);
+}
+
+bool ScriptedUi::PrintControl(int id) {
+    const auto* c = Find(id);
+    if (c != nullptr) PrintControl(*c);
+    return c != nullptr;
+}
+
+void ScriptedUi::PrintControl(const Control& c) {
+    const bool slider = c.kind == static_cast<int>(res::ControlKind::Trackbar);
+    out_ << "control " << c.id << ' ' << (c.visible ? "visible" : "hidden") << ' '
+         << Quote(slider ? std::to_string(c.pos) : c.text);
+    if (IsRadio(c.kind) && c.checked) out_ << " checked";
+    out_ << NameSuffix(c.id) << '\n';
 }
 
 }  // namespace platform::scripted

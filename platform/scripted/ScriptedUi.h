@@ -53,8 +53,11 @@ public:
     void Settle();
     DialogHandler* Handler() { return handler_; }
 
-    // Prints `control ...` for every control, in template order.
+    // Prints `control ID visible|hidden "TEXT" [checked] name=NAME` for
+    // every control, in template order, or for control `id` alone (false
+    // when the dialog has no such control).
     void PrintControls();
+    bool PrintControl(int id);
     std::ostream& Out() { return out_; }
 
     // --- UiServices ---
@@ -99,6 +102,7 @@ private:
     };
     Control* Find(int id);
     const Control* Find(int id) const;
+    void PrintControl(const Control& control);
     std::optional<std::string> NextPick(const std::string& what, const FileDialogSpec& spec);
 
     std::ostream& out_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <functional>
 
 #include <wx/button.h>
@@ -17,6 +18,7 @@
 
 #include "platform/wx/WxDialogBuilder.h"
 #include "platform/wx/WxIcon.h"
+#include "res/ControlNames.h"
 #include "res/Templates.h"
 #include "platform/IntegerField.h"
 
@@ -116,6 +118,9 @@ WxMainDialog::WxMainDialog(DialogHandler& handler, WxProgramIcon& icon)
     for (std::size_t i = 0; i < built.size(); ++i) {
         const auto& c = *built[i].control;
         if (c.id != -1) controls_[c.id] = built[i].window;
+        // The control's name, as the scenario driver knows it: what finds
+        // the widget from outside the program.
+        built[i].window->SetName(wxString::FromUTF8(std::string(res::ControlNameOf(c.id))));
         // An auto-buddy up-down steps the control created just before it.
         if (c.kind == res::ControlKind::UpDown && i > 0 && (c.style & res::kAutoBuddy)) {
             upDowns_[c.id].buddy = built[i - 1].control->id;
@@ -128,6 +133,24 @@ WxMainDialog::WxMainDialog(DialogHandler& handler, WxProgramIcon& icon)
     BindEvents();
     AcceptDroppedFiles();
     Centre();
+}
+
+bool WxMainDialog::WriteWidgetMap(const std::string& path) const {
+    // Written beside the target and renamed, so a reader never sees half.
+    const std::string partial = path + ".partial";
+    std::FILE* file = std::fopen(partial.c_str(), "w");
+    if (file == nullptr) return false;
+    bool written = true;
+    for (const wxWindow* child : GetChildren()) {
+        const std::string name = child->GetName().utf8_string();
+        if (res::ControlIdNamed(name) == std::nullopt) continue;
+        const wxRect r = child->GetRect();
+        written = std::fprintf(file, "%s %d %d %d %d\n", name.c_str(), r.x, r.y, r.width, r.height) > 0 && written;
+    }
+    written = std::fclose(file) == 0 && written;
+    if (written && std::rename(partial.c_str(), path.c_str()) == 0) return true;
+    std::remove(partial.c_str());
+    return false;
 }
 
 wxWindow* WxMainDialog::Control(int id) const {

@@ -32,6 +32,12 @@ public:
     void SetControlText(int id, const std::string& text);
     void SetSpinRange(int id, int low, int high);
 
+    // A test hook: writes `NAME X Y WIDTH HEIGHT` for every named control
+    // to `path`, its rectangle in pixels of the dialog's client area, in
+    // tab order (hidden controls too: they keep their place). False when
+    // the file cannot be written.
+    bool WriteWidgetMap(const std::string& path) const;
+
     // Adds a separator and `text` (command `command`) to the window menu.
     void AppendWindowMenuItem(int command, const std::string& text);
 

@@ -2,6 +2,9 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <wx/app.h>
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -68,6 +71,11 @@ int WxUi::RunMainDialog(DialogHandler& handler) {
     wxTheApp->SetTopWindow(dialog_);
     handler.OnInitDialog();
     if (!ended_) {
+        // For the GUI tests: where each control is, by its name, written
+        // once the layout is done and before the dialog shows.
+        if (const char* map = std::getenv("QUORVANE_TEST_WIDGET_MAP"); map != nullptr && *map != '\0')
+            if (!dialog_->WriteWidgetMap(map))
+                std::fprintf(stderr, "Quorvane: cannot write the widget map %s\n", map);
         dialog_->Show();
         loopRunning_ = true;
         wxTheApp->MainLoop();

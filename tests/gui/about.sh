@@ -6,8 +6,9 @@
 source "$GUI_DIR/common.bash"
 
 start_program
-# An empty place between "Start" and "Homepage", empty in every mode.
-click 100 190 3
+# An empty place between "Start" and "Homepage", empty in every mode: the
+# dialog's background, which has no name, so a place in dialog units.
+click_at 100 190 3
 # The menu has the keyboard: its last item, then Enter.
 sleep 0.3
 xdotool key Up

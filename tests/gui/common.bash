@@ -15,6 +15,12 @@ DIALOG_DLU_W=277 DIALOG_DLU_H=221
 
 PID="" WID=""
 
+# The test hook of the real program: with QUORVANE_TEST_WIDGET_MAP set it
+# writes, before its main dialog shows, one `NAME X Y W H` line for every
+# control, its rectangle in pixels of the dialog (the names are those of
+# res/ControlNames.h). Every start rewrites it.
+export QUORVANE_TEST_WIDGET_MAP="$WORK/widget-map"
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -29,6 +35,7 @@ trap stop_program EXIT
 # main dialog "Quorvane" to show. (Its display connection also owns an
 # unmapped window of that name, hence --onlyvisible.)
 start_program() {
+    rm -f "$QUORVANE_TEST_WIDGET_MAP"
     "$EXE" "$@" &
     PID=$!
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
@@ -55,8 +62,40 @@ measure_dialog() {
 px_x() { echo $(($1 * DIALOG_W / DIALOG_DLU_W)); }
 px_y() { echo $(($1 * DIALOG_H / DIALOG_DLU_H)); }
 
-# click X Y [BUTTON]: a mouse click at a dialog-unit position of the dialog.
+# widget NAME: "X Y W H", the rectangle in pixels of the dialog's control
+# NAME, from the program's widget map. A name not in the map ends the test
+# (the helpers below exit also where `set -e` does not hold, as in `||`).
+widget() {
+    local _ line
+    for _ in $(seq 50); do
+        [ -s "$QUORVANE_TEST_WIDGET_MAP" ] && break
+        sleep 0.1
+    done
+    line=$(awk -v name="$1" '$1 == name { print $2, $3, $4, $5; exit }' "$QUORVANE_TEST_WIDGET_MAP" 2>/dev/null)
+    [ -n "$line" ] || fail "no control named $1 in the widget map $QUORVANE_TEST_WIDGET_MAP"
+    echo "$line"
+}
+
+# widget_centre NAME: "X Y", the centre of control NAME in pixels of the dialog.
+widget_centre() {
+    local rect x y w h
+    rect=$(widget "$1") || exit 1
+    read -r x y w h <<<"$rect"
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# click NAME [BUTTON]: a mouse click at the centre of the dialog's control NAME.
 click() {
+    local centre x y
+    centre=$(widget_centre "$1") || exit 1
+    read -r x y <<<"$centre"
+    xdotool mousemove --window "$WID" "$x" "$y" click "${2:-1}"
+    sleep 0.3
+}
+
+# click_at X Y [BUTTON]: a mouse click at a dialog-unit position of the
+# dialog, for places that are no control (its background).
+click_at() {
     xdotool mousemove --window "$WID" "$(px_x "$1")" "$(px_y "$2")" click "${3:-1}"
     sleep 0.3
 }
@@ -92,6 +131,15 @@ shot() {
     fail "the window $window kept changing"
 }
 
+# crop_widget FILE NAME OUT: the rectangle of control NAME in a dialog
+# screenshot.
+crop_widget() {
+    local rect x y w h
+    rect=$(widget "$2") || exit 1
+    read -r x y w h <<<"$rect"
+    convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$3"
+}
+
 # crop FILE X Y W H OUT: a dialog-unit region of a dialog screenshot.
 crop() {
     local x y w h
@@ -103,6 +151,13 @@ crop() {
 # drawn there).
 blank() {
     crop "$@" "$WORK/region.png"
+    [ "$(convert "$WORK/region.png" -format '%k' info:)" = "1" ]
+}
+
+# blank_widget FILE NAME: true when control NAME shows one plain colour
+# (nothing written in it).
+blank_widget() {
+    crop_widget "$1" "$2" "$WORK/region.png"
     [ "$(convert "$WORK/region.png" -format '%k' info:)" = "1" ]
 }
 
@@ -155,7 +210,7 @@ close_program() {
 # chooser's completion).
 open_through_chooser() {
     local chooser
-    click 32 14 # "Open AC3"
+    click open-source
     chooser=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select an AC3 file$' | head -n 1) ||
         fail "the file chooser did not appear"
     sleep 0.5

@@ -7,7 +7,7 @@
 source "$GUI_DIR/common.bash"
 
 start_program
-click 245 198 # "Help"
+click help
 help=$(timeout 15 xdotool search --sync --onlyvisible --name '^Help: ' | head -n 1) ||
     fail "the help viewer did not appear"
 park_mouse

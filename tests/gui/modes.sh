@@ -1,7 +1,8 @@
 #!/bin/bash
 # The three split modes on screen. The real program is driven with real
-# mouse clicks on its radio buttons, placed by the template's dialog units
-# times the dialog's measured size. What each mode shows is read from
+# mouse clicks on its radio buttons, found by their names in the program's
+# widget map; the regions checked are the template's dialog units times the
+# dialog's measured size. What each mode shows is read from
 # screenshots, region by region: a region with no control in it is one
 # plain colour; a row the two splits share looks the same in both; a mode
 # shown again looks as it did at first. The dialog is then closed through
@@ -22,13 +23,13 @@ start_program
 park_mouse
 shot "$WID" "$WORK/first.png"
 
-click 102 45 # "By size"
+click mode-by-size
 park_mouse
 shot "$WID" "$WORK/size.png"
-click 166 45 # "By time"
+click mode-by-time
 park_mouse
 shot "$WID" "$WORK/time.png"
-click 38 45 # "By frame"
+click mode-by-frame
 park_mouse
 shot "$WID" "$WORK/frame.png"
 

@@ -22,7 +22,7 @@ press "$box" Return
 window_gone '^Error$' || fail "the message box did not close"
 park_mouse
 shot "$WID" "$WORK/dialog.png"
-blank "$WORK/dialog.png" 70 8 200 11 || fail "a source is shown although none opened"
+blank_widget "$WORK/dialog.png" source-name || fail "a source is shown although none opened"
 close_program
 
 cp "$MEDIA/tone32.ac3" "$WORK/tøne.ac3"
@@ -34,10 +34,10 @@ measure_dialog
 for _ in $(seq 50); do
     park_mouse
     import -window "$WID" "$WORK/dialog.png"
-    blank "$WORK/dialog.png" 70 8 200 11 || break
+    blank_widget "$WORK/dialog.png" source-name || break
     xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "a name that is not ASCII did not open"
     sleep 0.2
 done
-blank "$WORK/dialog.png" 70 8 200 11 && fail "a name that is not ASCII did not open"
+blank_widget "$WORK/dialog.png" source-name && fail "a name that is not ASCII did not open"
 close_program
 echo "ok: open_argument"

@@ -15,17 +15,17 @@ sleep 1
 label() {
     xdotool mousemove --window "$WID" 1 1
     import -window "$WID" "$WORK/dialog.png"
-    crop "$WORK/dialog.png" 70 8 200 11 "$1"
+    crop_widget "$WORK/dialog.png" source-name "$1"
 }
 label "$WORK/label-walking.png"
 import -window root "$BUILD/quorvane-open-walking.png"
 
-click 102 45 # "By size": the dialog answers while the walk is held
-click 85 87  # the number of parts
+click mode-by-size # the dialog answers while the walk is held
+click part-count
 xdotool key ctrl+a && xdotool type "2"
-click 148 140 # the output folder
+click output-folder
 xdotool key ctrl+a && xdotool type "$WORK/parts/"
-click 32 198 # "Start"
+click start-split-by-size
 
 timeout 30 xdotool search --sync --onlyvisible --name '^Opening$' >/dev/null ||
     fail "the split did not wait for the walk behind the Opening box"

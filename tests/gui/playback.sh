@@ -19,12 +19,11 @@ position() {
 # differ A B: true when the two position shots differ.
 differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != "0" ]; }
 
-# label FILE: a screenshot of the source's label (dialog units 70,8 to
-# 270,19) into FILE.
+# label FILE: a screenshot of the source's label into FILE.
 label() {
     park_mouse
     import -window "$WID" "$WORK/dialog.png"
-    crop "$WORK/dialog.png" 70 8 200 11 "$1"
+    crop_widget "$WORK/dialog.png" source-name "$1"
 }
 
 # Started in the test's own folder, where the file chooser first looks.
@@ -50,7 +49,7 @@ window_gone '^Select an AC3 file$' || fail "the file chooser did not close"
 sleep 1.5
 position "$WORK/opened.png"
 
-click 34 96 # "Play"
+click play
 sleep 1.6
 position "$WORK/played1.png"
 sleep 1.2
@@ -61,7 +60,7 @@ differ "$WORK/opened.png" "$WORK/played1.png" || fail "the position did not move
 differ "$WORK/played1.png" "$WORK/played2.png" || fail "the position stood still while playing"
 differ "$WORK/played2.png" "$WORK/played3.png" || fail "the position stood still while playing"
 
-click 210 96 # "Stop"
+click stop
 sleep 1.6
 position "$WORK/stopped1.png"
 sleep 1.2

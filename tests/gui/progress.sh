@@ -16,12 +16,12 @@ mkdir "$WORK/parts"
 QUORVANE_GATE_DIR=$WORK/parts QUORVANE_GATE_OPEN=$WORK/gate-open start_gated_program "$source"
 sleep 1
 
-click 102 45 # "By size"
-click 85 87  # the number of parts
+click mode-by-size
+click part-count
 xdotool key ctrl+a && xdotool type "8"
-click 148 140 # the output folder
+click output-folder
 xdotool key ctrl+a && xdotool type "$WORK/parts/"
-click 32 198 # "Start"
+click start-split-by-size
 
 box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Splitting$' | head -n 1) ||
     fail "the progress box did not appear"

@@ -19,7 +19,7 @@ cd "$WORK"
 start_program "$WORK/source/film.ac3"
 sleep 1
 
-click 103 198 # "Check"
+click check-stream
 report=$(timeout 30 xdotool search --sync --onlyvisible --name '^Stream check$' | head -n 1) ||
     fail "the check's report did not appear"
 sleep 0.5

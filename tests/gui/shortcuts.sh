@@ -30,10 +30,10 @@ position() {
     dialog_shot "$WORK/dialog.png"
     crop "$WORK/dialog.png" 7 62 263 20 "$1"
 }
-# label FILE: the source's label (dialog units 70,8 to 270,19).
+# label FILE: the source's label.
 label() {
     dialog_shot "$WORK/dialog.png"
-    crop "$WORK/dialog.png" 70 8 200 11 "$1"
+    crop_widget "$WORK/dialog.png" source-name "$1"
 }
 differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != "0" ]; }
 # keys KEY...: typed into the dialog wherever its focus is; the mouse rests
@@ -50,10 +50,10 @@ WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head 
 measure_dialog
 for _ in $(seq 50); do
     dialog_shot "$WORK/opened-dialog.png"
-    blank "$WORK/opened-dialog.png" 70 8 200 11 || break
+    blank_widget "$WORK/opened-dialog.png" source-name || break
     sleep 0.2
 done
-blank "$WORK/opened-dialog.png" 70 8 200 11 && fail "the source named on the command line did not open"
+blank_widget "$WORK/opened-dialog.png" source-name && fail "the source named on the command line did not open"
 cp "$WORK/opened-dialog.png" "$BUILD/gui-shortcuts-opened.png"
 sleep 1.5
 position "$WORK/opened.png"
@@ -96,7 +96,7 @@ done
 
 # In the output file's edit Home and Space edit the text; the player stays
 # paused at the start.
-click 100 167
+click output-file
 dialog_shot "$WORK/edit-focused.png"
 keys Home
 dialog_shot "$WORK/edit-home.png"
@@ -121,11 +121,13 @@ for python in python3 /usr/bin/python3; do
     fi
 done
 
-# drop X Y PATH_OR_URI...: dragged from a file manager's window and let go
-# at dialog-unit position X, Y of the dialog.
+# drop NAME PATH_OR_URI...: dragged from a file manager's window and let go
+# on the dialog's control NAME.
 drop() {
-    local x=$1 y=$2 source source_pid _
-    shift 2
+    local centre x y source source_pid _
+    centre=$(widget_centre "$1") || exit 1
+    read -r x y <<<"$centre"
+    shift
     "$drag_python" "$GUI_DIR/drag-source" "drag source" "$@" &
     source_pid=$!
     source=$(timeout 30 xdotool search --sync --onlyvisible --name '^drag source$' | head -n 1) ||
@@ -137,7 +139,7 @@ drop() {
         sleep 0.05
     done
     for step in $(seq 5); do
-        xdotool mousemove --window "$WID" $(($(px_x "$x") + step)) "$(px_y "$y")"
+        xdotool mousemove --window "$WID" $((x + step)) "$y"
         sleep 0.2
     done
     xdotool mouseup 1
@@ -160,16 +162,16 @@ else
     printf 'These are notes, not an AC3 stream.\n' >"$WORK/notes.ac3"
     label "$WORK/label48.png"
     # On the "Play" button: a drop anywhere but in an edit is the dialog's.
-    drop 34 96 "$MEDIA/tone44.ac3"
+    drop play "$MEDIA/tone44.ac3"
     sleep 1
     label "$WORK/label44.png"
     differ "$WORK/label48.png" "$WORK/label44.png" || fail "a dropped file did not open"
     dialog_shot "$BUILD/gui-shortcuts-dropped.png"
 
     # The first of two files is not AC3: refused, though the second is.
-    drop 34 96 "$WORK/notes.ac3" "$MEDIA/tone48.ac3"
+    drop play "$WORK/notes.ac3" "$MEDIA/tone48.ac3"
     error_box || fail "a dropped text file got no message"
-    drop 150 40 "http://example.com/tone.ac3"
+    drop mode-by-time "http://example.com/tone.ac3"
     error_box || fail "a dropped web address got no message"
     label "$WORK/label-after.png"
     differ "$WORK/label44.png" "$WORK/label-after.png" && fail "a refused drop changed the source"

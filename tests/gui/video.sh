@@ -26,6 +26,6 @@ xdotool search --onlyvisible --name '^Error$' >/dev/null 2>&1 && fail "the refus
 xdotool search --onlyvisible --name '^clip\.mkv  $' >/dev/null 2>&1 && fail "a preview window appeared for the clip"
 park_mouse
 shot "$WID" "$WORK/dialog.png"
-blank "$WORK/dialog.png" 70 8 200 11 || fail "the clip is shown as a source"
+blank_widget "$WORK/dialog.png" source-name || fail "the clip is shown as a source"
 close_program
 echo "ok: video"

@@ -3,6 +3,12 @@
 // prints every observable event. One command a line, from the file named as
 // the argument or from standard input.
 //
+// Wherever a command takes a control's ID, it takes the control's name as
+// well (res/ControlNames.h): `click mode-by-size` is `click 1031`. A name the
+// dialog has not is an error, `line N: no control named NAME: LINE`. The
+// `control ...` lines of `show` and the `focus ID` lines end with the
+// control's name, ` name=NAME`.
+//
 // Beside the commands of the dialog, a few act on the preview window (the
 // newest one open) and show the desktop around it:
 //   preview-key esc                   the Esc key released in the preview window
@@ -74,6 +80,7 @@
 #include "platform/scripted/ScriptedUi.h"
 #include "platform/scripted/ScriptedWindows.h"
 #include "platform/PreviewWindow.h"
+#include "res/ControlNames.h"
 #include "res/Templates.h"
 #include "ui/MainDialog.h"
 #include "PreviewState.h"
@@ -129,8 +136,11 @@ struct Driver {
     platform::scripted::ScriptedSystemInfo& system;
     platform::scripted::EventLoop& loop;
     int errors = 0;
+    // Why the line being run is not carried out, when it names a control
+    // the dialog has not; otherwise it was not understood.
+    std::string unknownName{};
 
-    void Fail(int lineNumber, const std::string& line, const char* why) {
+    void Fail(int lineNumber, const std::string& line, const std::string& why) {
         std::cerr << "quorvane-script: line " << lineNumber << ": " << why << ": " << line << '\n';
         ++errors;
     }
@@ -148,31 +158,43 @@ struct Driver {
         return std::nullopt;
     }
 
-    // `control ...` lines, as `show` prints them, for the ids listed.
-    bool ShowControls(const std::string& ids) {
-        std::istringstream in(ids);
-        std::vector<const res::ControlTemplate*> shown;
-        long long id = 0;
-        while (ReadInt(in, id)) {
-            const res::ControlTemplate* control = res::MainDialogTemplate().Find(static_cast<int>(id));
-            if (control == nullptr) return false;
-            shown.push_back(control);
+    // `control ...` lines, as `show` prints them, for the controls listed.
+    bool ShowControls(const std::string& controls) {
+        std::istringstream in(controls);
+        std::vector<int> shown;
+        int id = 0;
+        while (!(in >> std::ws).eof()) {
+            if (!ReadControl(in, id) || res::MainDialogTemplate().Find(id) == nullptr) return false;
+            shown.push_back(id);
         }
-        if (shown.empty() || !(in >> std::ws).eof()) return false;
-        for (const auto* control : shown) {
-            const bool slider = control->kind == res::ControlKind::Trackbar;
-            ui.Out() << "control " << control->id << ' ' << (ui.IsControlVisible(control->id) ? "visible" : "hidden")
-                     << ' '
-                     << platform::scripted::Quote(slider ? std::to_string(ui.GetSliderPos(control->id))
-                                                         : ui.GetControlText(control->id));
-            if (control->kind == res::ControlKind::RadioButton && ui.IsRadioChecked(control->id))
-                ui.Out() << " checked";
-            ui.Out() << '\n';
-        }
+        if (shown.empty()) return false;
+        for (int control : shown) ui.PrintControl(control);
         return true;
     }
 
     static bool ReadInt(std::istringstream& in, long long& value) { return static_cast<bool>(in >> value); }
+
+    // A control, by its number (any number, as the dialog's own commands
+    // take it) or by its name in res/ControlNames.h. A name the dialog has
+    // not is kept in `unknownName` for the error line.
+    bool ReadControl(std::istringstream& in, int& id) {
+        in >> std::ws;
+        const int next = in.peek();
+        if ((next >= '0' && next <= '9') || next == '-' || next == '+') {
+            long long n = 0;
+            if (!ReadInt(in, n)) return false;
+            id = static_cast<int>(n);
+            return true;
+        }
+        std::string name;
+        if (!(in >> name)) return false;
+        if (const auto named = res::ControlIdNamed(name)) {
+            id = *named;
+            return true;
+        }
+        unknownName = name;
+        return false;
+    }
 
     // The rest of the line after one blank, as it stands.
     static std::string Rest(std::istringstream& in) {
@@ -187,7 +209,10 @@ struct Driver {
         AwaitPreview(ui, loop, windows);
         std::string line;
         while (!ui.DialogEnded() && script.Next(line)) {
-            if (!Execute(line)) Fail(script.lineNumber, line, "not understood");
+            unknownName.clear();
+            if (!Execute(line))
+                Fail(script.lineNumber, line,
+                     unknownName.empty() ? "not understood" : "no control named " + unknownName);
             ui.Settle();
             AwaitPreview(ui, loop, windows);
         }
@@ -198,14 +223,15 @@ struct Driver {
         std::string command;
         in >> command;
         long long n = 0;
+        int id = 0;
         std::string word;
         auto* dialog = ui.Handler();
-        if (command == "click" && ReadInt(in, n)) {
-            ui.Click(static_cast<int>(n));
-        } else if (command == "type" && ReadInt(in, n)) {
-            ui.Type(static_cast<int>(n), Rest(in));
-        } else if (command == "spin" && ReadInt(in, n) && in >> word && (word == "up" || word == "down")) {
-            ui.Spin(static_cast<int>(n), word == "up" ? 1 : -1);
+        if (command == "click" && ReadControl(in, id)) {
+            ui.Click(id);
+        } else if (command == "type" && ReadControl(in, id)) {
+            ui.Type(id, Rest(in));
+        } else if (command == "spin" && ReadControl(in, id) && in >> word && (word == "up" || word == "down")) {
+            ui.Spin(id, word == "up" ? 1 : -1);
         } else if (command == "slide" && ReadInt(in, n)) {
             ui.Slide(static_cast<int>(n));
         } else if (command == "key" && in >> word) {
