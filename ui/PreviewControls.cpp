@@ -3,13 +3,21 @@
 // 600-step slider, seeking from the slider, "Start Time", "End Time" and the
 // hidden "Close" command of the preview window.
 #include "app/MainApp.h"
+#include "engine/Source.h"
 #include "engine/TimeUnits.h"
 #include "preview/PreviewPlayer.h"
 #include "ui/MainDialog.h"
 
 namespace {
 
-std::string FormatMediaTime(std::int64_t rt) { return engine::FormatClock(rt / 10'000'000); }
+// The play position to the millisecond, so that a step of one frame shows,
+// and the source's whole length after it: "00:01:02.016 / 00:42:00.000".
+// The player counts in 100-ns steps.
+std::string PositionText(std::int64_t rt, const engine::Source* source) {
+    std::string text = engine::FormatClockMs(engine::TicksFromMilliseconds(rt / 10'000));
+    if (source != nullptr) text += " / " + engine::FormatClockMs(source->durationTicks());
+    return text;
+}
 
 }  // namespace
 
@@ -37,7 +45,7 @@ int CMainDialog::DestroyPreview() {
     }
     m_nSliderPos = 0;
     m_sliderSeek.SetPos(0);
-    // The repaint refreshes the position text, then "00:00:00".
+    // The repaint refreshes the position text, then "00:00:00.000 / ...".
     Ui().InvalidateDialog();
     return 1;
 }
@@ -47,12 +55,12 @@ void CMainDialog::RefreshPosition() {
     // While the user drags the slider, its thumb follows the mouse.
     if (AfxGetApp() != nullptr && AfxGetApp()->m_bSeekDragging == 1) return;
     if (g_pPreviewPlayer == nullptr) {
-        m_staticPosition.SetWindowText(FormatMediaTime(0));
+        m_staticPosition.SetWindowText(PositionText(0, m_source.get()));
         return;
     }
     const std::int64_t rtCurrent = g_pPreviewPlayer->rtCurrent;
     const std::int64_t rtStop = g_pPreviewPlayer->rtStop;
-    m_staticPosition.SetWindowText(FormatMediaTime(rtCurrent));
+    m_staticPosition.SetWindowText(PositionText(rtCurrent, m_source.get()));
     // Until the first poll the end of the media is not known.
     m_nSliderPos = rtStop == 0 ? 0
                                : static_cast<int>(static_cast<double>(rtCurrent) / static_cast<double>(rtStop) * 600);
@@ -115,7 +123,7 @@ void CMainDialog::OnClosePreview() {
     m_source.reset();
     m_nStartHour = m_nStartMinute = m_nStartSecond = m_nStartMillisecond = 0;
     m_nEndHour = m_nEndMinute = m_nEndSecond = m_nEndMillisecond = 0;
-    m_staticPosition.SetWindowText("00:00:00");
+    m_staticPosition.SetWindowText(PositionText(0, nullptr));
     UpdateData(false);
     ShowStreamInfo(0);
     UpdateJobSummary();
