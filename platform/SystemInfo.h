@@ -7,13 +7,6 @@
 
 namespace platform {
 
-// What the program needs to know of the platform's version: whether it keeps
-// standard folders (music, documents) per user. Major versions from 6 on do.
-struct OsVersionInfo {
-    std::uint32_t dwMajorVersion = 0;
-};
-inline constexpr std::uint32_t kFirstVersionWithUserFolders = 6;
-
 class SystemInfo {
 public:
     virtual ~SystemInfo() = default;
@@ -26,8 +19,6 @@ public:
     // a trailing separator; empty when the program is not installed.
     virtual std::string InstalledDataFolder() const = 0;
 
-    // False when the version cannot be told.
-    virtual bool GetVersion(OsVersionInfo& info) const = 0;
     // The user's home folder without a trailing separator; nothing when
     // no home folder is known.
     virtual std::optional<std::string> HomeFolder() const = 0;

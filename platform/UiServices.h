@@ -113,10 +113,6 @@ public:
     // Safe to call from any thread.
     virtual void PostMessage(unsigned message, int param) = 0;
 
-    // Counted wait cursor: shown while the count is above zero.
-    virtual void BeginWaitCursor() = 0;
-    virtual void EndWaitCursor() = 0;
-
     // Runs `job` on a worker thread behind a progress box with a Cancel
     // button, modal to the main dialog: the dialog keeps painting and
     // nothing else can be started. The box appears when the job runs

@@ -12,7 +12,6 @@ inline constexpr int IDR_PREVIEW_MENU = 130;
 
 // Commands outside the template.
 inline constexpr int IDM_ABOUTBOX = 16;  // system-menu item "&About Quorvane"
-inline constexpr int ID_HELP = 57670;    // the standard help command (F1)
 inline constexpr int IDC_STATIC = -1;
 
 // Controls of the main dialog.

@@ -1,12 +1,9 @@
-// Where the outputs go before the user has chosen anything: the home
-// folder, or the music folder on platforms with per-user folders.
+// Where the outputs go before the user has chosen anything: the music
+// folder, or the home folder when there is none.
 #pragma once
 #include <string>
 
 #include "platform/SystemInfo.h"
-
-// The shell folder id of the user's music folder, as ReadProfilePath takes it.
-inline constexpr int kMusicFolderId = 13;
 
 // The home folder with a trailing "/".
 inline std::string PlainDefaultOutputFolder(const platform::SystemInfo& system) {

@@ -142,22 +142,15 @@ bool CMainDialog::OnInitDialog() {
         ui.AppendSystemMenuItem(IDM_ABOUTBOX, about);
     ui.SetDialogIcon(m_hIcon);
 
-    if (!services_.system.GetVersion(m_osvi)) {
-        MessageBox("Can get Windows Version", "Error");
-        // Without an answer, assume a platform with per-user folders.
-        m_osvi.dwMajorVersion = platform::kFirstVersionWithUserFolders;
-    }
     services_.media.Initialize();
 
     m_sliderSeek.SetRange(0, 600);
     m_sliderSeek.SetPos(0);
     m_spinPartCount.SetSpinRange(1, 10000);
 
-    m_strOutputDir = ReadProfilePath("Option", "output_folder", PlainDefaultOutputFolder(services_.system),
-                                     kMusicFolderId);
+    m_strOutputDir = ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system));
     m_editOutputDir.SetWindowText(m_strOutputDir);
-    m_strOutputFile = ReadProfilePath("Option", "output_cut_file", PlainDefaultOutputFile(services_.system),
-                                      kMusicFolderId);
+    m_strOutputFile = ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system));
     ui.SetControlText(IDC_OUTPUT_FILE, m_strOutputFile);
 
     m_spinSplitTime.SetSpinRange(1, 10000);

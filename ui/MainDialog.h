@@ -77,7 +77,6 @@ public:
     int m_nSliderPos = 0;
     std::string m_strOutputDir;
     int m_nSplitSeconds = 0;
-    platform::OsVersionInfo m_osvi;
     // The source being opened, while its walk runs; null otherwise.
     std::shared_ptr<PendingOpen> m_pendingOpen;
     void FinishOpen(const std::shared_ptr<PendingOpen>& pending);
@@ -95,10 +94,9 @@ public:
     void OnEditChange(int id) override;
 
     // --- Settings (ui/Settings.cpp) ---
-    // The stored value, or `defaultPath` moved into the music folder where
-    // the platform keeps per-user folders.
-    std::string ReadProfilePath(std::string section, std::string key, std::string defaultPath,
-                                int folder);
+    // The stored output location "Option"/`key`, or `defaultPath` moved
+    // into the user's music folder; the plain default when there is none.
+    std::string ReadOutputLocation(const std::string& key, const std::string& defaultPath);
 
     // --- About, help, home page, closing (ui/AboutAndHelp.cpp) ---
     void OnHomepage();

@@ -84,12 +84,6 @@ std::string XdgSystemInfo::InstalledDataFolder() const {
     return IsFolder(folder) ? folder : std::string();
 }
 
-bool XdgSystemInfo::GetVersion(OsVersionInfo& info) const {
-    // Linux desktops keep their standard folders per user (XDG user dirs).
-    info.dwMajorVersion = kFirstVersionWithUserFolders;
-    return true;
-}
-
 std::optional<std::string> XdgSystemInfo::MusicFolder() const {
     auto home = FindHomeFolder();
     if (!home) return std::nullopt;

@@ -15,7 +15,6 @@ public:
     std::string ApplicationName() const override { return applicationName_; }
     std::string ExecutableFolder() const override;
     std::string InstalledDataFolder() const override;
-    bool GetVersion(OsVersionInfo& info) const override;
     std::optional<std::string> HomeFolder() const override { return FindHomeFolder(); }
     std::optional<std::string> MusicFolder() const override;
     std::int64_t Now() const override;

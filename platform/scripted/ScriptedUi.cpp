@@ -170,14 +170,6 @@ void ScriptedUi::PostMessage(unsigned message, int param) {
     });
 }
 
-void ScriptedUi::BeginWaitCursor() {
-    if (waitCursorCount_++ == 0) out_ << "wait-cursor on\n";
-}
-
-void ScriptedUi::EndWaitCursor() {
-    if (waitCursorCount_ > 0 && --waitCursorCount_ == 0) out_ << "wait-cursor off\n";
-}
-
 namespace {
 
 // Prints each change of the job's report while the user-interface thread

@@ -79,8 +79,6 @@ public:
     void FocusControl(int id) override;
     void InvalidateDialog() override { paintPending_ = true; }
     void PostMessage(unsigned message, int param) override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
     void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) override;
     ReportAnswer ShowReport(const ReportSpec& report) override;
@@ -122,7 +120,6 @@ private:
     bool ended_ = false;
     int exitCode_ = IDCANCEL;
     bool paintPending_ = false;
-    int waitCursorCount_ = 0;
 };
 
 }  // namespace platform::scripted

@@ -205,17 +205,6 @@ void WxUi::PostMessage(unsigned message, int param) {
     });
 }
 
-void WxUi::BeginWaitCursor() {
-    ++waitCursorCount_;
-    wxBeginBusyCursor();
-}
-
-void WxUi::EndWaitCursor() {
-    if (waitCursorCount_ == 0) return;
-    --waitCursorCount_;
-    wxEndBusyCursor();
-}
-
 std::optional<std::string> WxUi::FileDialog(const FileDialogSpec& spec, long style, wxWindow* parent) {
     wxString wildcard = Wx(spec.filterName) + "|" + Wx(spec.filterPattern);
     for (const auto& [name, pattern] : spec.moreFilters) wildcard += "|" + Wx(name) + "|" + Wx(pattern);

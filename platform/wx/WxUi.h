@@ -50,8 +50,6 @@ public:
     void FocusControl(int id) override;
     void InvalidateDialog() override;
     void PostMessage(unsigned message, int param) override;
-    void BeginWaitCursor() override;
-    void EndWaitCursor() override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
     void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) override;
     ReportAnswer ShowReport(const ReportSpec& report) override;
@@ -73,7 +71,6 @@ private:
     bool ended_ = true;
     int exitCode_ = IDCANCEL;
     bool loopRunning_ = false;
-    int waitCursorCount_ = 0;
     std::unique_ptr<WxHelpViewer> help_;
     // Work queued for the user-interface thread checks this before it runs:
     // it may come after the dialog, or this object, has gone.

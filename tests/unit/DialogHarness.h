@@ -25,18 +25,11 @@ class FakeSystemInfo final : public platform::SystemInfo {
 public:
     std::string home;
     std::optional<std::string> music;
-    bool versionKnown = true;
-    std::uint32_t majorVersion = platform::kFirstVersionWithUserFolders;
     std::int64_t now = 1'800'000'000;
 
     std::string ApplicationName() const override { return "Quorvane"; }
     std::string ExecutableFolder() const override { return home + "/bin/"; }
     std::string InstalledDataFolder() const override { return {}; }
-    bool GetVersion(platform::OsVersionInfo& info) const override {
-        if (!versionKnown) return false;
-        info.dwMajorVersion = majorVersion;
-        return true;
-    }
     std::optional<std::string> HomeFolder() const override { return home; }
     std::optional<std::string> MusicFolder() const override { return music; }
     std::int64_t Now() const override { return now; }

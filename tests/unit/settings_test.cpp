@@ -310,9 +310,9 @@ StartLocations Start(test::DialogHarness& h) {
     return seen;
 }
 
-TEST(StartLocations, DefaultsFollowThePlatformsFolders) {
+TEST(StartLocations, DefaultsFollowTheUsersFolders) {
     {
-        SCOPED_TRACE("per-user folders: the music folder");
+        SCOPED_TRACE("the music folder");
         test::DialogHarness h;
         h.system.music = h.system.home + "/Music";
         auto seen = Start(h);
@@ -321,24 +321,13 @@ TEST(StartLocations, DefaultsFollowThePlatformsFolders) {
         EXPECT_EQ(seen.transcript, "exit 2\n");
     }
     {
-        SCOPED_TRACE("no per-user folders: the plain defaults, and the music folder is not asked for");
+        SCOPED_TRACE("a music folder outside the home folder");
         test::DialogHarness h;
-        h.system.majorVersion = 5;
-        h.system.music = std::nullopt;  // would show a message if it were asked for
-        auto seen = Start(h);
-        EXPECT_EQ(seen.folder, h.system.home + "/");
-        EXPECT_EQ(seen.file, h.system.home + "/clip1.ac3");
-        EXPECT_EQ(seen.transcript, "exit 2\n");
-    }
-    {
-        SCOPED_TRACE("the version cannot be told: per-user folders are assumed");
-        test::DialogHarness h;
-        h.system.versionKnown = false;
         h.system.music = "/srv/music";
         auto seen = Start(h);
         EXPECT_EQ(seen.folder, "/srv/music/");
         EXPECT_EQ(seen.file, "/srv/music/clip1.ac3");
-        EXPECT_EQ(seen.transcript, "box dialog \"Error\" \"Can get Windows Version\" -> OK\nexit 2\n");
+        EXPECT_EQ(seen.transcript, "exit 2\n");
     }
     {
         SCOPED_TRACE("no music folder: one message per location, then the plain defaults");
@@ -354,18 +343,15 @@ TEST(StartLocations, DefaultsFollowThePlatformsFolders) {
     }
 }
 
-TEST(StartLocations, StoredValuesWinOverDefaultsOnEveryPlatform) {
-    for (std::uint32_t major : {5u, 6u}) {
-        test::DialogHarness h;
-        h.system.majorVersion = major;
-        h.system.music = h.system.home + "/Music";
-        h.profile.SetRegistryKey("Pellimor");
-        h.profile.WriteProfileString("Option", "output_folder", "/data/out/");
-        h.profile.WriteProfileString("Option", "output_cut_file", "");
-        auto seen = Start(h);
-        EXPECT_EQ(seen.folder, "/data/out/") << major;
-        EXPECT_EQ(seen.file, "") << major;  // a stored empty value stays empty
-    }
+TEST(StartLocations, StoredValuesWinOverDefaults) {
+    test::DialogHarness h;
+    h.system.music = h.system.home + "/Music";
+    h.profile.SetRegistryKey("Pellimor");
+    h.profile.WriteProfileString("Option", "output_folder", "/data/out/");
+    h.profile.WriteProfileString("Option", "output_cut_file", "");
+    auto seen = Start(h);
+    EXPECT_EQ(seen.folder, "/data/out/");
+    EXPECT_EQ(seen.file, "");  // a stored empty value stays empty
 }
 
 }  // namespace
