@@ -116,6 +116,13 @@ TEST_F(CliTest, StreamOnStandardOutputIsWhatAFileGets) {
         EXPECT_EQ(quiet.err, "");
         fs::remove(file);
     }
+    // Progress shows on a terminal as it does for a file, naming the stream.
+    const Result shown = RunOnTerminal({"delay", sources.tone, "--by", "1s", "-o", "-"});
+    EXPECT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(Contains(shown.err, "writing standard output (1 of 1)")) << shown.err;
+    EXPECT_TRUE(Contains(shown.err, "wrote standard output: 1031 frames, 00:00:32.992")) << shown.err;
+    EXPECT_EQ(shown.out.size(), 1031u * kFrame48);
+
     EXPECT_EQ(Names(Work("")), (std::vector<std::string>{"damaged.ac3", "first.ac3", "second.ac3"}));
     ExpectNothingLeftBehind(Names(Work("")));
 }
