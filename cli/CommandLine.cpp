@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -36,11 +38,11 @@ Commands:
       last frame, and changes of format. Exit status 0 for a clean FILE, 1
       when there is any problem, 2 when FILE cannot be checked.
       Example: quorvane-cli check film.ec3
-  cut FILE --from TIME --to TIME -o OUT [--force]
+  cut FILE --from TIME --to TIME -o OUT [--force] [--json]
       Write the frames from one time up to another into OUT.
       Example: quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3
-  cut FILE --range START-END [--range START-END ...] -o OUT [--force]
-  cut FILE --ranges LIST.csv -o OUT [--force]
+  cut FILE --range START-END [--range START-END ...] -o OUT [--force] [--json]
+  cut FILE --ranges LIST.csv -o OUT [--force] [--json]
       Write the frames of each range, joined in the order given, into OUT.
       --invert keeps what lies outside the ranges instead. With --each -d DIR
       in place of -o OUT each range (inverted, each gap) goes to a file of
@@ -51,21 +53,21 @@ Commands:
       Examples: quorvane-cli cut rec.ac3 --range 0:00-12:30 --range 16:10-31:00 -o show.ac3
                 quorvane-cli cut rec.ac3 --invert --range 12:30-16:10 -o show.ac3
                 quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
-  split FILE --parts N -d DIR [--force]
+  split FILE --parts N -d DIR [--force] [--json]
       Split FILE into N parts of about equal size, in folder DIR.
       Example: quorvane-cli split film.ac3 --parts 3 -d parts/
-  split FILE --every TIME -d DIR [--force]
+  split FILE --every TIME -d DIR [--force] [--json]
       Split FILE into parts TIME long; the last part takes the rest.
       Example: quorvane-cli split film.ac3 --every 10:00 -d parts/
-  split FILE --at T1,T2,... -d DIR [--force]
+  split FILE --at T1,T2,... -d DIR [--force] [--json]
       Split FILE at the times given, each later than the one before.
       Example: quorvane-cli split film.ac3 --at 10:00,25:30.5 -d parts/
-  split FILE --chapters CHAPTERS -d DIR [--force]
+  split FILE --chapters CHAPTERS -d DIR [--force] [--json]
       Split FILE where each chapter starts, from simple chapter text
       (CHAPTER01=00:00:00.000, CHAPTER01NAME=Intro) or Matroska XML
       chapters; a part is named after its chapter when it has a name.
       Example: quorvane-cli split film.ac3 --chapters chapters.xml -d parts/
-  delay FILE --by [-]TIME -o OUT [--force]
+  delay FILE --by [-]TIME -o OUT [--force] [--json]
       Write FILE later by TIME, with that much silence in front, or earlier
       by -TIME, without its first frames; TIME is rounded to whole frames.
       A number alone needs its unit here: 200ms or 0.2s, not 200.
@@ -77,7 +79,7 @@ Commands:
       Lists what was replaced and where. A FILE with nothing to repair is
       said to be so, and OUT is not written.
       Example: quorvane-cli repair capture.ac3 -o fixed.ac3
-  join FILE FILE... -o OUT [--force]
+  join FILE FILE... -o OUT [--force] [--json]
       Write whole files one after the other into OUT, each after the first
       from its first frame, so that the parts of a split join into their
       source. Files of another format, sample rate or layout than the
@@ -89,8 +91,22 @@ Commands:
       Example: quorvane-cli levels --json --per 0.5 film.ac3
 
 Options:
+  -o OUT, --output OUT
+      The file to write. With -o - the stream goes to standard output
+      instead, for the next tool in a pipe (cut, delay, repair and join;
+      split and cut --each write folders of files): everything else the
+      tool says then goes to standard error, and standard output may not
+      be a terminal.
+      Example: quorvane-cli cut film.ac3 --from 1:00 --to 2:00 -o - | ffplay -
+  -d DIR, --dir DIR
+      The folder that split's parts and cut --each's files go to; it must
+      exist.
   --json
-      Print one JSON object instead of text.
+      Print one JSON object instead of text. For cut, split, delay, join
+      and repair it lists the outputs written, once all are written: each
+      output's path, frames, duration (seconds, and as text as the tool
+      prints it) and bytes. Not with -o -, whose standard output holds
+      the stream.
   -q, --quiet
       Print nothing on standard output (no list of outputs, no report) and
       no progress; errors still show, and the exit status says how it went.
@@ -117,13 +133,18 @@ Outputs:
   film_0.ac3, film_1.ac3 ..., with as many digits as the count of parts has
   (film_00.ac3 ... for 10 to 99 parts); E-AC3 keeps its .ec3 or .eac3.
   Every finished output is listed on standard output with its frames and
-  duration. Progress shows on standard error when that is a terminal.
+  duration (on standard error with -o -). Progress shows on standard error
+  when that is a terminal.
 
 Exit status:
-  0 success; for repair also a source with nothing to repair; 1 a job
-  failed or was refused; 2 a usage error; 128 + the signal when one stopped
-  it: 130 by Ctrl+C, 129 by SIGHUP, 131 by SIGQUIT, 143 by SIGTERM; the
-  output being written is removed, finished ones are kept.
+  0      success; for repair also a source with nothing to repair
+  1      a job failed or was refused, or a source could not be read
+  2      a usage error, also -o - onto a terminal or with --json
+  128+N  stopped by signal N: 130 by Ctrl+C, 129 by SIGHUP, 131 by
+         SIGQUIT, 143 by SIGTERM; the output being written is removed,
+         finished ones are kept
+  141    the reader of -o - went away (SIGPIPE, as in | head -c 1000):
+         the job ends without a message, as cat and gzip end there
   check answers as cmp and grep do: 0 a clean source, 1 problems found,
   2 trouble (a usage error, or a source that cannot be opened or read, that
   changed while it was read, or that is no AC3 or E-AC3 stream).
@@ -226,6 +247,9 @@ std::string StrayWord(const CLI::App& command, int argc, char** argv) {
                 valueAttached = true;
             }
             const CLI::Option* option = command.get_option_no_throw(name);
+            if (option == nullptr && command.get_name() == "split" && (name == "-o" || name == "--output"))
+                return name + ": split writes its parts as files into a folder, given with -d DIR, never into one "
+                              "file or to standard output";
             // CLI11 would take the next word as the value of "--output=".
             if (option != nullptr && valueAttached && word.size() == name.size() + 1 && option->check_lname("output"))
                 return "-o: the output name is empty; give the name of the file to write";
@@ -243,8 +267,9 @@ std::string StrayWord(const CLI::App& command, int argc, char** argv) {
     return {};
 }
 
-// What is wrong with the name given to -o, or nothing.
+// What is wrong with the name given to -o, or nothing; - is standard output.
 std::string OutputNameProblem(const std::string& output) {
+    if (output == kStreamName) return {};
     if (output.empty()) return "-o: the output name is empty; give the name of the file to write";
     std::error_code error;
     if (output.back() == '/' || std::filesystem::is_directory(output, error))
@@ -297,9 +322,11 @@ int RunCommandLine(int argc, char** argv) {
     ranges->excludes(from)->excludes(to);
     CLI::Option* each = cut->add_flag("--each", segments.each, "One file per range, into DIR");
     CLI::Option* invert = cut->add_flag("--invert", segments.invert, "Keep what lies outside the ranges instead");
-    CLI::Option* cutOutput = cut->add_option("-o,--output", output, "The file to write")->type_name("OUT");
+    CLI::Option* cutOutput =
+        cut->add_option("-o,--output", output, "The file to write; - for standard output")->type_name("OUT");
     CLI::Option* cutFolder = cut->add_option("-d,--dir", folder, "The folder of --each's files")->type_name("DIR");
     cut->add_flag("--force", force, "Replace OUT if it exists");
+    cut->add_flag("--json", json, "Print the outputs written as one JSON object");
     cut->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     cut->footer("Example:\n  quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3");
 
@@ -324,6 +351,7 @@ int RunCommandLine(int argc, char** argv) {
     chapters->excludes(parts)->excludes(every)->excludes(at);
     split->add_option("-d,--dir", folder, "The folder the parts go to")->required()->type_name("DIR");
     split->add_flag("--force", force, "Replace parts that exist");
+    split->add_flag("--json", json, "Print the parts written as one JSON object");
     split->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     split->footer(
         "Examples:\n  quorvane-cli split film.ac3 --parts 3 -d parts/\n"
@@ -336,8 +364,9 @@ int RunCommandLine(int argc, char** argv) {
         ->required()
         ->check(SignedTimeValidator())
         ->type_name("[-]TIME");
-    delay->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
+    delay->add_option("-o,--output", output, "The file to write; - for standard output")->required()->type_name("OUT");
     delay->add_flag("--force", force, "Replace OUT if it exists");
+    delay->add_flag("--json", json, "Print the output written and the delay applied as one JSON object");
     delay->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     delay->footer(
         "Examples:\n  quorvane-cli delay film.ac3 --by 0.5s -o later.ac3\n"
@@ -349,9 +378,12 @@ int RunCommandLine(int argc, char** argv) {
         ->required()
         ->expected(2, -1)
         ->type_name("");
-    join->add_option("-o,--output", joinRequest.outputPath, "The file to write")->required()->type_name("OUT");
+    join->add_option("-o,--output", joinRequest.outputPath, "The file to write; - for standard output")
+        ->required()
+        ->type_name("OUT");
     join->add_flag("--force", joinRequest.force,
                    "Replace OUT if it exists; join files that differ or end in a frame cut off");
+    join->add_flag("--json", json, "Print the output written as one JSON object");
     join->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     join->footer("Example:\n  quorvane-cli join part1.ac3 part2.ac3 -o whole.ac3");
 
@@ -367,9 +399,9 @@ int RunCommandLine(int argc, char** argv) {
     levels->footer("Example:\n  quorvane-cli levels --json --per 0.5 film.ac3");
     CLI::App* repair = app.add_subcommand("repair", "Write a repaired copy of a damaged source.");
     repair->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
-    repair->add_option("-o,--output", output, "The file to write")->required()->type_name("OUT");
+    repair->add_option("-o,--output", output, "The file to write; - for standard output")->required()->type_name("OUT");
     repair->add_flag("--force", force, "Replace OUT if it exists");
-    repair->add_flag("--json", json, "Print one JSON object");
+    repair->add_flag("--json", json, "Print the repairs and the output written as one JSON object");
     repair->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     repair->footer("Example:\n  quorvane-cli repair capture.ac3 -o fixed.ac3");
 
@@ -409,18 +441,27 @@ int RunCommandLine(int argc, char** argv) {
     if (split->parsed() && parts->count() == 0 && every->count() == 0 && at->count() == 0 && chapters->count() == 0)
         return UsageError("split needs --parts N or --every TIME, --at T1,T2,... or --chapters FILE");
     if (split->parsed() && folder.empty()) return UsageError("-d: the folder name is empty; give the folder for the parts");
+    if (split->parsed() && folder == kStreamName)
+        return UsageError("-d -: split writes its parts as files into a folder, never to standard output; give -d "
+                          "the folder for the parts (a folder named - is ./-)");
     const bool manyRanges = range->count() > 0 || ranges->count() > 0;
     if (cut->parsed()) {
         if (!manyRanges && (each->count() > 0 || invert->count() > 0 || cutFolder->count() > 0))
             return UsageError("--each, --invert and --dir go with --range or --ranges");
         if (!manyRanges && (from->count() == 0 || to->count() == 0))
             return UsageError("cut needs --from and --to, or --range or --ranges");
+        if (segments.each && cutOutput->count() > 0 && output == kStreamName)
+            return UsageError("-o -: cut --each writes each range to a file of its own in --dir DIR, never to "
+                              "standard output");
         if (segments.each && cutFolder->count() == 0) return UsageError("cut --each needs --dir DIR");
         if (segments.each && cutOutput->count() > 0) return UsageError("cut --each writes into --dir, not --output");
         if (!segments.each && cutFolder->count() > 0) return UsageError("--dir goes with --each");
         if (!segments.each && cutOutput->count() == 0) return UsageError("cut needs --output OUT");
         if (segments.each && folder.empty())
             return UsageError("-d: the folder name is empty; give the folder for the files");
+        if (segments.each && folder == kStreamName)
+            return UsageError("-d -: cut --each writes each range to a file of its own in a folder, never to "
+                              "standard output; give -d the folder for the files (a folder named - is ./-)");
     }
     if ((cut->parsed() && !segments.each) || delay->parsed() || repair->parsed())
         if (const std::string problem = OutputNameProblem(output); !problem.empty()) return UsageError(problem);
@@ -428,11 +469,34 @@ int RunCommandLine(int argc, char** argv) {
         if (const std::string problem = OutputNameProblem(joinRequest.outputPath); !problem.empty())
             return UsageError(problem);
 
+    // -o -: the stream goes to standard output, which then carries nothing
+    // else. A terminal would show it as garbage, and a JSON result would
+    // be mixed into it.
+    const bool toStream =
+        (((cut->parsed() && !segments.each) || delay->parsed() || repair->parsed()) && output == kStreamName) ||
+        (join->parsed() && joinRequest.outputPath == kStreamName);
+    if (toStream && json)
+        return UsageError("--json and -o -: standard output carries the stream; write to a file to have the JSON "
+                          "result");
+    if (toStream && isatty(STDOUT_FILENO) == 1)
+        return UsageError("-o -: standard output is a terminal; send the stream into a pipe or a file (| or >)");
+    if (toStream) {
+        if (!TakeStandardOutput()) {
+            Report(WithReason("-o -: cannot set standard output aside", errno));
+            return kExitFailed;
+        }
+        // The commands know the stream by an empty output path.
+        output.clear();
+        joinRequest.outputPath.clear();
+    }
     if (quiet && !SetQuiet()) {
         Report(WithReason("-q: cannot set standard output aside", errno));
         return kExitFailed;
     }
-    if (join->parsed()) return RunJoin(joinRequest);
+    if (join->parsed()) {
+        joinRequest.json = json;
+        return RunJoin(joinRequest);
+    }
     if (levels->parsed()) {
         levelsRequest.perMilliseconds = Milliseconds(perText);
         return RunLevels(levelsRequest);
@@ -444,18 +508,21 @@ int RunCommandLine(int argc, char** argv) {
         segments.outputPath = output;
         segments.folder = folder;
         segments.force = force;
+        segments.json = json;
         return RunSegments(segments);
     }
-    if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force});
+    if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force, json});
     if (repair->parsed()) return RunRepair({source, output, force, json});
-    if (delay->parsed()) return RunDelay({source, output, ParseSignedTime(byText).milliseconds.value_or(0), force});
+    if (delay->parsed())
+        return RunDelay({source, output, ParseSignedTime(byText).milliseconds.value_or(0), force, json});
     if (at->count() > 0 || chapters->count() > 0) {
         splitAt.sourcePath = source;
         splitAt.folder = folder;
         splitAt.force = force;
+        splitAt.json = json;
         return RunSplitAt(splitAt);
     }
-    SplitRequest request{source, folder, std::nullopt, std::nullopt, force};
+    SplitRequest request{source, folder, std::nullopt, std::nullopt, force, json};
     if (parts->count() > 0) request.parts = ParseCount(partsText).value;
     if (every->count() > 0) request.everyMilliseconds = ParseTime(everyText).milliseconds;
     return RunSplit(request);

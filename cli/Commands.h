@@ -1,5 +1,7 @@
 // The commands behind the command line, each given its arguments already
-// checked; each returns the tool's exit status.
+// checked; each returns the tool's exit status. An empty output path is
+// standard output (-o -), already set aside for the stream; `json` asks
+// for one JSON result on standard output instead of a line per output.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -17,6 +19,7 @@ struct CutRequest {
     std::int64_t fromMilliseconds = 0;
     std::int64_t toMilliseconds = 0;
     bool force = false;
+    bool json = false;
 };
 int RunCut(const CutRequest& request);
 
@@ -26,6 +29,7 @@ struct SplitRequest {
     std::optional<long long> parts;                 // --parts N
     std::optional<std::int64_t> everyMilliseconds;  // --every TIME
     bool force = false;
+    bool json = false;
 };
 int RunSplit(const SplitRequest& request);
 
@@ -34,6 +38,7 @@ struct DelayRequest {
     std::string outputPath;
     std::int64_t byMilliseconds = 0;  // later when positive, earlier when negative
     bool force = false;
+    bool json = false;
 };
 int RunDelay(const DelayRequest& request);
 
@@ -47,6 +52,7 @@ struct SegmentRequest {
     std::string outputPath;
     std::string folder;
     bool force = false;
+    bool json = false;
 };
 int RunSegments(const SegmentRequest& request);
 
@@ -57,6 +63,7 @@ struct SplitAtRequest {
     std::vector<std::string> at;  // --at T1,T2,..., as typed and checked
     std::string chaptersFile;     // --chapters FILE
     bool force = false;
+    bool json = false;
 };
 int RunSplitAt(const SplitAtRequest& request);
 
@@ -65,6 +72,7 @@ struct JoinRequest {
     std::vector<std::string> sourcePaths;
     std::string outputPath;
     bool force = false;  // also joins sources that differ, or end in a frame cut off
+    bool json = false;
 };
 int RunJoin(const JoinRequest& request);
 
@@ -75,6 +83,8 @@ struct LevelsRequest {
     std::int64_t perMilliseconds = 1000;  // the length of each slice
 };
 int RunLevels(const LevelsRequest& request);
+
+// repair FILE -o OUT (RepairCommand.cpp).
 struct RepairRequest {
     std::string sourcePath;
     std::string outputPath;

@@ -1,7 +1,9 @@
 #include "cli/Diagnostics.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -9,8 +11,30 @@ namespace cli {
 namespace {
 
 bool g_quiet = false;
+int g_stream = -1;
 
 }  // namespace
+
+bool TakeStandardOutput() {
+    std::fflush(stdout);
+    // Kept off any program the tool might start, like every descriptor it opens.
+    const int stream = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    if (stream < 0) return false;
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        const int error = errno;
+        ::close(stream);
+        errno = error;
+        return false;
+    }
+    // Lines, as standard error shows them, so that both keep their order.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    g_stream = stream;
+    return true;
+}
+
+int StreamDescriptor() { return g_stream; }
+
+std::string OutputName(const std::string& path) { return path.empty() ? "standard output" : path; }
 
 bool SetQuiet() {
     g_quiet = true;

@@ -34,6 +34,21 @@ bool SetQuiet();
 // Whether progress is drawn: standard error is a terminal, and no -q.
 bool ShowProgress();
 
+// -o -: a job's stream goes to standard output, for the next tool in a
+// pipe. The name -o takes for it:
+inline constexpr char kStreamName[] = "-";
+// Sets standard output aside for the stream, before anything is printed:
+// the descriptor that was standard output then carries the stream's bytes
+// alone, and everything the tool would print there (the list of outputs,
+// a repair's report) goes to standard error instead, where -q silences it
+// as usual. False, with errno, when it cannot be done.
+bool TakeStandardOutput();
+// The descriptor the stream goes to, or -1 without -o -.
+int StreamDescriptor();
+// An output as messages name it: its path, or "standard output" for the
+// stream, which the commands and their plans hold as an empty path.
+std::string OutputName(const std::string& path);
+
 // `what`, then the system's reason for `error` when there is one.
 std::string WithReason(const std::string& what, int error);
 

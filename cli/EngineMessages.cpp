@@ -41,8 +41,9 @@ PathMessage DescribePlanError(const engine::Source& source, const engine::PlanRe
     using engine::PlanError;
     const std::string& sourcePath = source.path();
     const std::string duration = engine::FormatClockMs(source.durationTicks());
-    const std::string outputPath =
-        planned.output < planned.plan.outputs.size() ? planned.plan.outputs[planned.output].path : sourcePath;
+    const std::string outputPath = planned.output < planned.plan.outputs.size()
+                                       ? OutputName(planned.plan.outputs[planned.output].path)
+                                       : sourcePath;
     switch (planned.error) {
     case PlanError::None: break;
     case PlanError::StartNotBeforeDuration:
@@ -87,7 +88,7 @@ PathMessage DescribeWriteError(const engine::Source& source, const engine::JobPl
                                const engine::WriteResult& result) {
     using engine::WriteError;
     const std::string outputPath =
-        result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : source.path();
+        result.failedOutput < plan.outputs.size() ? OutputName(plan.outputs[result.failedOutput].path) : source.path();
     // A join reads other files besides the source.
     const std::string& sourcePath = result.failedSource > 0 && result.failedSource <= plan.otherSources.size()
                                         ? plan.otherSources[result.failedSource - 1].path

@@ -4,6 +4,8 @@
 
 #include <iterator>
 
+#include "cli/Diagnostics.h"
+
 namespace cli {
 namespace {
 
@@ -37,11 +39,12 @@ InterruptScope::InterruptScope(engine::CancelFlag& cancel) {
     for (std::size_t i = 0; i < std::size(kStopSignals); ++i) sigaction(kStopSignals[i], &action, &g_oldStop[i]);
     // A reader of the output list that goes away (`| head -1`) must not
     // end the job between two chunks and leave a hidden temporary file:
-    // the job finishes, and only the list is lost.
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &g_oldPipe);
+    // the job finishes, and only the list is lost. A reader of the stream
+    // itself that goes away leaves the job nothing to do.
+    struct sigaction pipe {};
+    pipe.sa_handler = StreamDescriptor() >= 0 ? OnSignal : SIG_IGN;
+    sigemptyset(&pipe.sa_mask);
+    sigaction(SIGPIPE, &pipe, &g_oldPipe);
 }
 
 InterruptScope::~InterruptScope() {

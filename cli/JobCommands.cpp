@@ -1,6 +1,9 @@
 // cut, split and delay: plan the job with the engine, refuse what it
 // refuses, keep existing files unless --force, then write with progress
-// and a way to stop. Also the steps the repair shares with them.
+// and a way to stop, into files or, with -o -, into standard output, and
+// list what was written, as lines or as one JSON result. Also the steps
+// the repair shares with them.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include "cli/Interrupt.h"
 #include "cli/JobProgress.h"
 #include "cli/JobSteps.h"
+#include "cli/JsonText.h"
 #include "cli/OpenedSource.h"
 #include "engine/DelayPlanner.h"
 #include "engine/JobPlanner.h"
@@ -51,6 +55,7 @@ std::string JoinPaths(const std::vector<std::string>& paths) {
 }
 
 int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& result) {
+    if (StreamDescriptor() >= 0) return ReportInterrupted("interrupted; the stream on standard output is incomplete");
     const std::size_t total = plan.outputs.size();
     std::string what = "interrupted; ";
     if (result.outputsFinished == 0)
@@ -63,28 +68,71 @@ int ReportCancelled(const engine::JobPlan& plan, const engine::WriteResult& resu
     return ReportInterrupted(what);
 }
 
+// The reader of the stream went away: the write that found its pipe
+// closed failed, or the signal came first. Nothing is wrong with the job,
+// and there is nobody to tell; the status says it as the shell says it of
+// `cat` in the same place.
+bool StreamReaderLeft(const engine::WriteResult& result) {
+    if (StreamDescriptor() < 0) return false;
+    return InterruptScope::ReceivedSignal() == SIGPIPE ||
+           (result.error == engine::WriteError::WriteFailed && result.systemError == EPIPE);
+}
+
 }  // namespace
 
-int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made,
-          std::vector<std::string>* finishedPaths) {
+int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made, std::vector<Written>* written) {
     engine::CancelFlag cancel{false};
     JobProgress progress(source, plan, ShowProgress());
     progress.SetMade(made.units, made.ticks, made.note);
-    progress.ListOutputs(finishedPaths == nullptr);
+    progress.ListOutputs(written == nullptr);
+    const int stream = StreamDescriptor();
     engine::WriteResult result;
     {
         InterruptScope interrupts(cancel);
-        result = engine::WritePlan(source.path(), source.identity(), plan, &progress, &cancel);
+        result = stream >= 0 ? engine::WritePlanToDescriptor(source.path(), source.identity(), plan, stream,
+                                                             &progress, &cancel)
+                             : engine::WritePlan(source.path(), source.identity(), plan, &progress, &cancel);
     }
     progress.Finish();
+    if (StreamReaderLeft(result)) return kExitSignalBase + SIGPIPE;
     if (result.error == engine::WriteError::Cancelled) return ReportCancelled(plan, result);
     if (result.error != engine::WriteError::None) {
         const PathMessage message = DescribeWriteError(source, plan, result);
         Report(message.path, message.what);
-        if (result.outputsFinished > 0) Report("finished before the error: " + JoinPaths(result.finishedPaths));
+        if (stream >= 0 && progress.BytesDone() > 0)
+            Report(OutputName({}), "the stream written there is incomplete; do not use it");
+        if (stream < 0 && result.outputsFinished > 0)
+            Report("finished before the error: " + JoinPaths(result.finishedPaths));
         return kExitFailed;
     }
-    if (finishedPaths != nullptr) *finishedPaths = result.finishedPaths;
+    if (written != nullptr)
+        for (std::size_t i = 0; i < result.finishedPaths.size(); ++i) {
+            const OutputLength length = MeasureOutput(source, plan.outputs[i], made.units, made.ticks);
+            written->push_back({result.finishedPaths[i], length.units, length.ticks, plan.outputs[i].Size()});
+        }
+    return kExitOk;
+}
+
+nlohmann::ordered_json WrittenJson(const Written& output) {
+    nlohmann::ordered_json item;
+    // null for the stream, which has no path.
+    item["path"] = output.path.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(output.path);
+    item["frames"] = output.units;
+    item["duration"] = static_cast<double>(output.ticks) / engine::kTicksPerSecond;
+    item["duration_text"] = engine::FormatClockMs(output.ticks);
+    item["bytes"] = output.bytes;
+    return item;
+}
+
+int WriteAndList(const engine::Source& source, const engine::JobPlan& plan, const Made& made, bool json,
+                 nlohmann::ordered_json result) {
+    if (!json) return Write(source, plan, made);
+    std::vector<Written> written;
+    if (const int status = Write(source, plan, made, &written); status != kExitOk) return status;
+    nlohmann::ordered_json outputs = nlohmann::ordered_json::array();
+    for (const Written& output : written) outputs.push_back(WrittenJson(output));
+    result["outputs"] = std::move(outputs);
+    std::printf("%s\n", JsonText(result).c_str());
     return kExitOk;
 }
 
@@ -102,9 +150,17 @@ Opened OpenForJob(const std::string& path) {
 
 namespace {
 
+// --json's result of a job on one source, before its outputs.
+nlohmann::ordered_json SourceResult(const engine::Source& source) {
+    nlohmann::ordered_json result;
+    result["path"] = source.path();
+    return result;
+}
+
 // The steps after planning, shared by every job.
-int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force,
-               const std::string& emptyRange, const Made& made = {}) {
+int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force, bool json,
+               const std::string& emptyRange, const Made& made = {},
+               nlohmann::ordered_json result = nlohmann::ordered_json()) {
     if (planned.error != engine::PlanError::None) {
         const PathMessage message = DescribePlanError(source, planned, emptyRange);
         Report(message.path, message.what);
@@ -113,7 +169,7 @@ int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, 
     // Checked for all outputs before the first is written, so that a
     // refused job leaves no part behind.
     if (!force && ReportExistingOutputs(planned.plan)) return kExitFailed;
-    return Write(source, planned.plan, made);
+    return WriteAndList(source, planned.plan, made, json, result.is_null() ? SourceResult(source) : result);
 }
 
 }  // namespace
@@ -151,7 +207,8 @@ int RunCut(const CutRequest& request) {
     const engine::PlanResult planned =
         engine::PlanCut(source, engine::TicksFromMilliseconds(request.fromMilliseconds),
                         EndTick(source, request.toMilliseconds), request.outputPath);
-    return RunPlanned(source, planned, request.force, "no frame starts between --from and --to; widen the range");
+    return RunPlanned(source, planned, request.force, request.json,
+                      "no frame starts between --from and --to; widen the range");
 }
 
 int RunSplit(const SplitRequest& request) {
@@ -173,15 +230,15 @@ int RunSplit(const SplitRequest& request) {
         const std::string refusal = "cannot be split into " + PartsWord(count) +
                                     " of about equal size: one would hold no frame (it has " + std::to_string(frames) +
                                     " frames)";
-        return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder),
-                          request.force, refusal);
+        return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder), request.force,
+                          request.json, refusal);
     }
     const std::int64_t partTicks = engine::TicksFromMilliseconds(*request.everyMilliseconds);
     const std::string refusal = "cannot be split every " + engine::FormatClockMs(partTicks) +
                                 ": a part would hold no frame (a frame lasts " +
                                 engine::FormatClockMs(source.unitTicks()) + ")";
-    return RunPlanned(source, engine::PlanPartsByDuration(source, partTicks, request.folder),
-                      request.force, refusal);
+    return RunPlanned(source, engine::PlanPartsByDuration(source, partTicks, request.folder), request.force,
+                      request.json, refusal);
 }
 
 int RunDelay(const DelayRequest& request) {
@@ -190,7 +247,13 @@ int RunDelay(const DelayRequest& request) {
     const engine::Source& source = *opened.source;
     const engine::DelayPlan delay = engine::PlanDelay(
         source, opened.access->reader(), engine::TicksFromMilliseconds(request.byMilliseconds), request.outputPath);
-    return RunPlanned(source, delay.planned, request.force, "nothing would be left", DelayMade(source, delay));
+    // The delay applied, signed as --by is: later (frames of silence in
+    // front) or earlier (frames dropped).
+    nlohmann::ordered_json result = SourceResult(source);
+    result["delay"]["frames"] = delay.units;
+    result["delay"]["duration"] = static_cast<double>(delay.appliedTicks) / engine::kTicksPerSecond;
+    return RunPlanned(source, delay.planned, request.force, request.json, "nothing would be left",
+                      DelayMade(source, delay), std::move(result));
 }
 
 }  // namespace cli

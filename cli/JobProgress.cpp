@@ -2,20 +2,26 @@
 
 #include <cstdio>
 
+#include "cli/Diagnostics.h"
 #include "engine/PathNames.h"
 #include "engine/TimeUnits.h"
 
 namespace cli {
 
-std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path,
-                           std::int64_t madeUnits, std::int64_t madeTicks) {
+OutputLength MeasureOutput(const engine::Source& source, const engine::PlannedOutput& output, std::int64_t madeUnits,
+                           std::int64_t madeTicks) {
     const engine::ChainIndex& index = source.index();
     const std::int64_t ticks =
-        (output.ticks >= 0 ? output.ticks
-                           : index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit)) +
-        madeTicks;
-    const std::int64_t units = output.unitCount + madeUnits;
-    return path + ": " + std::to_string(units) + (units == 1 ? " frame, " : " frames, ") + engine::FormatClockMs(ticks);
+        output.ticks >= 0 ? output.ticks
+                          : index.UnitTime(output.firstUnit + output.unitCount) - index.UnitTime(output.firstUnit);
+    return {output.unitCount + madeUnits, ticks + madeTicks};
+}
+
+std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path,
+                           std::int64_t madeUnits, std::int64_t madeTicks) {
+    const OutputLength length = MeasureOutput(source, output, madeUnits, madeTicks);
+    return OutputName(path) + ": " + std::to_string(length.units) + (length.units == 1 ? " frame, " : " frames, ") +
+           engine::FormatClockMs(length.ticks);
 }
 
 JobProgress::JobProgress(const engine::Source& source, const engine::JobPlan& plan, bool showProgress)
@@ -28,6 +34,7 @@ void JobProgress::OnOutputStarted(std::size_t index, const engine::PlannedOutput
 }
 
 void JobProgress::OnBytesWritten(std::int64_t done, std::int64_t total) {
+    done_ = done;
     permille_ = total > 0 ? static_cast<int>(done * 1000 / total) : 1000;
     // Redrawing for every chunk would cost more than the copy on a fast disk.
     if (permille_ != shownPermille_) Draw();
@@ -45,7 +52,7 @@ void JobProgress::OnOutputFinished(std::size_t index, const std::string& finalPa
 void JobProgress::Draw() {
     if (!showProgress_ || current_ >= plan_.outputs.size()) return;
     shownPermille_ = permille_;
-    const std::string name = engine::ExtractFileName(plan_.outputs[current_].path);
+    const std::string name = OutputName(engine::ExtractFileName(plan_.outputs[current_].path));
     std::fprintf(stderr, "\r\033[Kwriting %s (%zu of %zu)  %d.%d%%", name.c_str(), current_ + 1, plan_.outputs.size(),
                  permille_ / 10, permille_ % 10);
     std::fflush(stderr);

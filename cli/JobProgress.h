@@ -24,8 +24,11 @@ public:
 
     // Clears the progress line, if one is shown.
     void Finish();
+    // Bytes of the plan written so far.
+    std::int64_t BytesDone() const { return done_; }
     // Whether each finished output gets its line on standard output (on
-    // by default); a job that says more about its output prints it itself.
+    // by default); a job that says more about its output, or says it in
+    // JSON, prints it itself.
     void ListOutputs(bool list) { listOutputs_ = list; }
     // Frames the program made for every output (the silence of a delay),
     // counted in its frames and duration, and what to say about them.
@@ -48,6 +51,7 @@ private:
     std::size_t current_ = 0;
     int shownPermille_ = -1;
     int permille_ = 0;
+    std::int64_t done_ = 0;
     bool lineShown_ = false;
 };
 
@@ -73,8 +77,18 @@ private:
     int shown_ = -1;
 };
 
+// The frames and duration of an output of `source`, counting `madeUnits`
+// frames of `madeTicks` the program made.
+struct OutputLength {
+    std::int64_t units = 0;
+    std::int64_t ticks = 0;
+};
+OutputLength MeasureOutput(const engine::Source& source, const engine::PlannedOutput& output,
+                           std::int64_t madeUnits = 0, std::int64_t madeTicks = 0);
+
 // "PATH: 344 frames, 00:00:11.008" for an output of `source`, counting
-// `madeUnits` frames of `madeTicks` the program made.
+// `madeUnits` frames of `madeTicks` the program made; "standard output"
+// for the stream of -o -.
 std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path,
                            std::int64_t madeUnits = 0, std::int64_t madeTicks = 0);
 

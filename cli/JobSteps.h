@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/JobPlan.h"
 #include "engine/Source.h"
 #include "engine/SourceAccess.h"
@@ -39,12 +41,33 @@ struct Made {
     std::string note;
 };
 
-// Writes `plan` with its progress line and Ctrl+C, and lists each finished
-// output on standard output; with `finishedPaths` it lists none and gives
-// where they ended up instead. The exit status, after the message of a
-// failure or an interruption.
+// An output a job finished: where it ended up (empty for the stream of
+// -o -), its frames and duration, and its size.
+struct Written {
+    std::string path;
+    std::int64_t units = 0;
+    std::int64_t ticks = 0;
+    std::int64_t bytes = 0;
+};
+
+// Writes `plan` with its progress line and Ctrl+C, into its files or, with
+// -o -, into standard output, and lists each finished output on standard
+// output; with `written` it lists none and gives what was written instead.
+// The exit status, after the message of a failure or an interruption;
+// 128 + SIGPIPE, without a message, when the reader of the stream went
+// away.
 int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made,
-          std::vector<std::string>* finishedPaths = nullptr);
+          std::vector<Written>* written = nullptr);
+
+// An output as --json shows it: its path, frames, duration in seconds and
+// as the tool prints it, and bytes.
+nlohmann::ordered_json WrittenJson(const Written& output);
+
+// Writes `plan` as Write does. With `json`, no line is listed for each
+// output; once all are finished, `result` is printed as one JSON object on
+// standard output with the list of them as "outputs". The exit status.
+int WriteAndList(const engine::Source& source, const engine::JobPlan& plan, const Made& made, bool json,
+                 nlohmann::ordered_json result);
 
 // The exit status of a job stopped by a signal, after saying what it left.
 int ReportInterrupted(const std::string& what);

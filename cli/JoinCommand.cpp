@@ -1,6 +1,6 @@
 // join: whole files one after the other into one output, refused when
 // they differ in format, sample rate or layout or one ends in a frame cut
-// off, unless --force; then written as every job is.
+// off, unless --force; then written and listed as every job is.
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/EngineMessages.h"
@@ -45,12 +45,14 @@ int RunJoin(const JoinRequest& request) {
         return kExitFailed;
     default: {
         const PathMessage message = DescribePlanError(first, join.planned, "nothing to join");
-        Report(request.outputPath, message.what);
+        Report(OutputName(request.outputPath), message.what);
         return kExitFailed;
     }
     }
     if (!request.force && ReportExistingOutputs(join.planned.plan)) return kExitFailed;
-    return Write(first, join.planned.plan, {});
+    nlohmann::ordered_json result;
+    result["paths"] = request.sourcePaths;
+    return WriteAndList(first, join.planned.plan, {}, request.json, std::move(result));
 }
 
 }  // namespace cli

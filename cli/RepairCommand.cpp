@@ -59,12 +59,12 @@ void PrintText(const engine::Source& source, const engine::CheckReport& report, 
         std::printf("  %-12s  %12lld  %10lld  %-9s  %s\n", engine::FormatClockMs(repair.tick).c_str(),
                     static_cast<long long>(repair.offset), static_cast<long long>(repair.length),
                     engine::ProblemKindName(repair.kind), Explain(repair));
-    std::printf("wrote %s: %s, %s%s\n", outputPath.c_str(), Count(plan.units, "frame", "frames").c_str(),
+    std::printf("wrote %s: %s, %s%s\n", OutputName(outputPath).c_str(), Count(plan.units, "frame", "frames").c_str(),
                 engine::FormatClockMs(plan.durationTicks).c_str(), OutputNote(plan).c_str());
 }
 
 void PrintJson(const engine::Source& source, const engine::CheckReport& report, const engine::RepairPlan* plan,
-               const std::string& outputPath) {
+               const Written& written) {
     nlohmann::ordered_json repairs = nlohmann::ordered_json::array();
     if (plan != nullptr) {
         for (const Repair& repair : plan->repairs) {
@@ -86,9 +86,11 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report, 
         out["output"] = nullptr;
     } else {
         nlohmann::ordered_json output;
-        output["path"] = outputPath;
+        output["path"] = written.path;
         output["frames"] = plan->units;
         output["duration"] = Seconds(plan->durationTicks);
+        output["duration_text"] = engine::FormatClockMs(plan->durationTicks);
+        output["bytes"] = written.bytes;
         output["restored_frames"] = plan->restoredUnits;
         output["changes_kept"] = plan->keptChanges;
         out["output"] = std::move(output);
@@ -163,13 +165,13 @@ int RunRepair(const RepairRequest& request) {
     // The check took a while: a file may have appeared at the output meanwhile.
     if (!request.force && ReportExistingOutputs(plan.planned.plan)) return kExitFailed;
 
-    std::vector<std::string> written;
+    std::vector<Written> written;
     if (const int status = Write(source, plan.planned.plan, {}, &written); status != kExitOk) return status;
-    const std::string outputPath = written.empty() ? request.outputPath : written.front();
+    const Written output = written.empty() ? Written{request.outputPath} : written.front();
     if (request.json)
-        PrintJson(source, report, &plan, outputPath);
+        PrintJson(source, report, &plan, output);
     else
-        PrintText(source, report, plan, outputPath);
+        PrintText(source, report, plan, output.path);
     return kExitOk;
 }
 

@@ -92,7 +92,7 @@ std::string StreamWords(const engine::FrameHeader& header) {
 // source's own units; a player may stumble there.
 void ReportJoins(const engine::SegmentPlan& plan) {
     for (const engine::StreamJoin& join : plan.joins)
-        Report(plan.planned.plan.outputs[join.output].path,
+        Report(OutputName(plan.planned.plan.outputs[join.output].path),
                "note: at " + engine::FormatClockMs(join.tick) + " " + StreamWords(join.before) + " is followed by " +
                    StreamWords(join.after));
 }
@@ -130,10 +130,12 @@ int ReportSegmentRefusal(const engine::Source& source, const engine::SegmentPlan
     return kExitFailed;
 }
 
-int RunSegmentPlan(const engine::Source& source, const engine::SegmentPlan& plan, bool force) {
+int RunSegmentPlan(const engine::Source& source, const engine::SegmentPlan& plan, bool force, bool json) {
     if (!force && ReportExistingOutputs(plan.planned.plan)) return kExitFailed;
     ReportJoins(plan);
-    return Write(source, plan.planned.plan, {});
+    nlohmann::ordered_json result;
+    result["path"] = source.path();
+    return WriteAndList(source, plan.planned.plan, {}, json, std::move(result));
 }
 
 }  // namespace
@@ -173,7 +175,7 @@ int RunSegments(const SegmentRequest& request) {
     if (plan.planned.error != engine::PlanError::None)
         return ReportSegmentRefusal(source, plan, segments, origins,
                                     request.rangesFile.empty() ? source.path() : request.rangesFile);
-    return RunSegmentPlan(source, plan, request.force);
+    return RunSegmentPlan(source, plan, request.force, request.json);
 }
 
 int RunSplitAt(const SplitAtRequest& request) {
@@ -220,7 +222,7 @@ int RunSplitAt(const SplitAtRequest& request) {
     const std::string duration = engine::FormatClockMs(source.durationTicks());
     const auto origin = [&](std::size_t i) { return i < origins.size() ? origins[i].where : source.path(); };
     switch (plan.planned.error) {
-    case engine::PlanError::None: return RunSegmentPlan(source, plan, request.force);
+    case engine::PlanError::None: return RunSegmentPlan(source, plan, request.force, request.json);
     case engine::PlanError::SplitPointOutside:
         Report(origin(plan.segment), "at " + engine::FormatClockMs(points[plan.segment].tick) + " lies outside " +
                                          source.path() + ", which lasts " + duration +

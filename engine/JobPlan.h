@@ -60,6 +60,8 @@ struct Piece {
 };
 
 struct PlannedOutput {
+    // Where the output goes; empty for an output that is written to a
+    // descriptor (WritePlanToDescriptor), which no path names.
     std::string path;
     std::vector<Piece> pieces;
     // The source units the output holds, for reports ("344 frames").

@@ -263,27 +263,49 @@ public:
         if (int error = temp.Create(FolderOf(target), NameOf(target))) return {WriteError::CannotCreate, error};
         if (replaced) KeepOwnerAndMode(temp.fd(), *replaced);
 
-        for (const Piece& piece : output.pieces) {
-            Failure failure = piece.IsRepeated() ? WriteRepeated(temp.fd(), *piece.pattern, piece.repeat)
-                              : piece.IsMade()   ? WriteMade(temp.fd(), piece.made)
-                                                 : CopyRange(temp.fd(), piece.file, piece.begin, piece.end);
-            if (failure) return failure;
-        }
+        if (Failure failure = WritePieces(temp.fd(), output)) return failure;
         if (int error = temp.Flush()) return {WriteError::WriteFailed, error};
 
         // A long job gives time for the target to become something that
         // must not be replaced, or for the source to be rewritten in place,
         // which would have mixed two files' bytes.
         if (WriteError error = CheckTarget(target, identities_, nullptr); error != WriteError::None) return {error, 0};
-        for (std::size_t k = 0; k < files_.size(); ++k)
-            if (files_[k] >= 0 && !(IdentityOf(files_[k]) == identities_[k])) return {WriteError::SourceChanged, 0, k};
+        if (Failure failure = CheckSourcesUnchanged()) return failure;
 
         if (int error = temp.Commit(target)) return {WriteError::WriteFailed, error};
         *finalPath = std::move(target);
         return {};
     }
 
+    // The output's bytes into `out`, which the caller opened and closes.
+    // A source rewritten meanwhile is said once every byte is out, as
+    // there is nothing to take back.
+    Failure WriteInto(int out, const PlannedOutput& output) {
+        if (Failure failure = WritePieces(out, output)) return failure;
+        return CheckSourcesUnchanged();
+    }
+
+    // A pipe or a terminal takes no copy inside the kernel: the read and
+    // write path serves it from the start.
+    void CopyByHandOnly() { useKernel_ = false; }
+
 private:
+    Failure WritePieces(int out, const PlannedOutput& output) {
+        for (const Piece& piece : output.pieces) {
+            Failure failure = piece.IsRepeated() ? WriteRepeated(out, *piece.pattern, piece.repeat)
+                              : piece.IsMade()   ? WriteMade(out, piece.made)
+                                                 : CopyRange(out, piece.file, piece.begin, piece.end);
+            if (failure) return failure;
+        }
+        return {};
+    }
+
+    Failure CheckSourcesUnchanged() const {
+        for (std::size_t k = 0; k < files_.size(); ++k)
+            if (files_[k] >= 0 && !(IdentityOf(files_[k]) == identities_[k])) return {WriteError::SourceChanged, 0, k};
+        return {};
+    }
+
     void Advance(std::int64_t bytes) {
         done_ += bytes;
         if (progress_) progress_->OnBytesWritten(done_, total_);
@@ -414,43 +436,94 @@ Failure OpenSourceFile(const std::string& path, const FileIdentity& identity, st
 
 }  // namespace
 
+namespace {
+
+// The sources of a plan, opened and checked, ready to be read from.
+struct OpenedSources {
+    Sources identities;
+    std::vector<UniqueFd> files;
+
+    std::vector<int> Descriptors() const {
+        std::vector<int> fds;
+        for (const UniqueFd& file : files) fds.push_back(file.get());
+        return fds;
+    }
+};
+
+Failure OpenSources(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
+                    OpenedSources* opened) {
+    opened->identities = {sourceIdentity};
+    opened->files.resize(1 + plan.otherSources.size());
+    if (Failure failure = OpenSourceFile(sourcePath, sourceIdentity, 0, &opened->files[0])) return failure;
+    for (std::size_t k = 0; k < plan.otherSources.size(); ++k) {
+        const OtherSource& other = plan.otherSources[k];
+        if (Failure failure = OpenSourceFile(other.path, other.identity, k + 1, &opened->files[k + 1])) return failure;
+        opened->identities.push_back(other.identity);
+    }
+    return {};
+}
+
+// Records a failure of output `index` in `result`.
+WriteResult& Failed(WriteResult& result, std::size_t index, Failure failure) {
+    result.error = failure.error;
+    result.systemError = failure.systemError;
+    result.failedOutput = index;
+    result.failedSource = failure.source;
+    return result;
+}
+
+}  // namespace
+
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
                       WriteProgress* progress, const CancelFlag* cancel) {
     WriteResult result;
-    const auto fail = [&result](std::size_t index, Failure failure) {
-        result.error = failure.error;
-        result.systemError = failure.systemError;
-        result.failedOutput = index;
-        result.failedSource = failure.source;
-        return result;
-    };
-
-    Sources identities{sourceIdentity};
-    std::vector<UniqueFd> files(1 + plan.otherSources.size());
-    if (Failure failure = OpenSourceFile(sourcePath, sourceIdentity, 0, &files[0])) return fail(0, failure);
-    for (std::size_t k = 0; k < plan.otherSources.size(); ++k) {
-        const OtherSource& other = plan.otherSources[k];
-        if (Failure failure = OpenSourceFile(other.path, other.identity, k + 1, &files[k + 1])) return fail(0, failure);
-        identities.push_back(other.identity);
-    }
+    OpenedSources sources;
+    if (Failure failure = OpenSources(sourcePath, sourceIdentity, plan, &sources)) return Failed(result, 0, failure);
 
     // Refuse a plan with an impossible output before any of it is written.
     for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
         std::string target;
-        if (Failure failure = Locate(plan.outputs[i].path, identities, &target, nullptr)) return fail(i, failure);
+        if (Failure failure = Locate(plan.outputs[i].path, sources.identities, &target, nullptr))
+            return Failed(result, i, failure);
     }
 
-    std::vector<int> fds;
-    for (const UniqueFd& file : files) fds.push_back(file.get());
-    Writer writer(std::move(fds), identities, plan.TotalBytes(), progress, cancel);
+    Writer writer(sources.Descriptors(), sources.identities, plan.TotalBytes(), progress, cancel);
     for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
-        if (writer.Cancelled()) return fail(i, {WriteError::Cancelled, 0});
+        if (writer.Cancelled()) return Failed(result, i, {WriteError::Cancelled, 0});
         if (progress) progress->OnOutputStarted(i, plan.outputs[i]);
         std::string finalPath;
-        if (Failure failure = writer.WriteOutput(plan.outputs[i], &finalPath)) return fail(i, failure);
+        if (Failure failure = writer.WriteOutput(plan.outputs[i], &finalPath)) return Failed(result, i, failure);
         result.finishedPaths.push_back(finalPath);
         result.outputsFinished = i + 1;
         if (progress) progress->OnOutputFinished(i, finalPath);
+    }
+    return result;
+}
+
+WriteResult WritePlanToDescriptor(const std::string& sourcePath, const FileIdentity& sourceIdentity,
+                                  const JobPlan& plan, int out, WriteProgress* progress, const CancelFlag* cancel) {
+    WriteResult result;
+    OpenedSources sources;
+    if (Failure failure = OpenSources(sourcePath, sourceIdentity, plan, &sources)) return Failed(result, 0, failure);
+
+    // A regular file behind the descriptor (`>> film.ac3`) may be one the
+    // job reads.
+    struct stat info {};
+    if (::fstat(out, &info) != 0) return Failed(result, 0, {WriteError::WriteFailed, errno});
+    if (S_ISREG(info.st_mode))
+        for (std::size_t k = 0; k < sources.identities.size(); ++k)
+            if (info.st_dev == sources.identities[k].device && info.st_ino == sources.identities[k].inode)
+                return Failed(result, 0, {WriteError::OutputIsSource, 0, k});
+
+    Writer writer(sources.Descriptors(), sources.identities, plan.TotalBytes(), progress, cancel);
+    if (!S_ISREG(info.st_mode)) writer.CopyByHandOnly();
+    for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
+        if (writer.Cancelled()) return Failed(result, i, {WriteError::Cancelled, 0});
+        if (progress) progress->OnOutputStarted(i, plan.outputs[i]);
+        if (Failure failure = writer.WriteInto(out, plan.outputs[i])) return Failed(result, i, failure);
+        result.finishedPaths.push_back(plan.outputs[i].path);
+        result.outputsFinished = i + 1;
+        if (progress) progress->OnOutputFinished(i, plan.outputs[i].path);
     }
     return result;
 }

@@ -65,6 +65,19 @@ struct WriteResult {
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
                       WriteProgress* progress = nullptr, const CancelFlag* cancel = nullptr);
 
+// Writes every output of `plan`, in order, into `out`, a descriptor the
+// caller opened (standard output, a pipe): the bytes WritePlan would put in
+// the outputs' files, one output after the other, with the same progress
+// and cancel. The outputs' paths are not used. Nothing is renamed, so a
+// failed or cancelled job leaves what was written so far at `out`; a
+// regular file behind `out` may not be any of the sources (OutputIsSource).
+// Writing to a pipe whose reader went away fails with EPIPE (when SIGPIPE
+// does not end the process first). `finishedPaths` holds the outputs'
+// paths as planned.
+WriteResult WritePlanToDescriptor(const std::string& sourcePath, const FileIdentity& sourceIdentity,
+                                  const JobPlan& plan, int out, WriteProgress* progress = nullptr,
+                                  const CancelFlag* cancel = nullptr);
+
 // Writes `bytes` made by the program (a report) to `path` the same safe
 // way: beside it first, then renamed over it; never into anything that is
 // not a regular file, nor onto the source of `sourceIdentity` (also

@@ -60,7 +60,8 @@ quorvane_gzip(${QUORVANE_CHANGELOG} ${QUORVANE_PACKAGING_OUT}/changelog.gz)
 add_custom_target(quorvane-install-files ALL DEPENDS ${QUORVANE_GZIPPED})
 add_dependencies(quorvane-install-files quorvane-man quorvane-cli-man)
 
-# (quorvane-cli itself is installed by cli/CMakeLists.txt.)
+# (quorvane-cli itself and its bash completion are installed by
+# cli/CMakeLists.txt.)
 install(TARGETS Quorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${QUORVANE_PACKAGING_OUT}/Quorvane.1.gz ${QUORVANE_PACKAGING_OUT}/quorvane-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -80,12 +81,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/res/${QUORVANE_APP_ID}.xml DESTINATION ${CMA
 # The screenshot the metainfo names, also kept on the machine.
 install(FILES ${PROJECT_SOURCE_DIR}/res/screenshots/quorvane-split.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/quorvane/screenshots)
-
-# quorvane-cli's bash completion, loaded on demand by bash-completion.
-if(EXISTS ${PROJECT_SOURCE_DIR}/cli/completion/quorvane-cli.bash)
-  install(FILES ${PROJECT_SOURCE_DIR}/cli/completion/quorvane-cli.bash
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME quorvane-cli)
-endif()
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${QUORVANE_PACKAGING_OUT}/changelog.gz
         DESTINATION ${QUORVANE_DOC_DIR})

@@ -170,4 +170,66 @@ Result CliTest::RunWithStdoutClosed(const std::vector<std::string>& args) {
     return result;
 }
 
+pid_t CliTest::StartIntoPipe(const std::vector<std::string>& args, int* readEnd) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return -1;
+    }
+    const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), ends[1]);
+    close(ends[1]);
+    *readEnd = ends[0];
+    return pid;
+}
+
+Result CliTest::RunIntoPipe(const std::vector<std::string>& args, std::size_t limit) {
+    int readEnd = -1;
+    const pid_t pid = StartIntoPipe(args, &readEnd);
+    std::string got;
+    char buffer[65536];
+    while (got.size() < limit) {
+        const ssize_t count = read(readEnd, buffer, std::min(sizeof buffer, limit - got.size()));
+        if (count > 0) {
+            got.append(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(readEnd);
+    Result result;
+    int wait = 0;
+    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.out = std::move(got);
+    result.err = ReadBytes(root_ / "stderr");
+    return result;
+}
+
+Result CliTest::RunWithStdoutOnTerminal(const std::vector<std::string>& args) {
+    Result result;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return result;
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), slave);
+    close(slave);
+    char buffer[4096];
+    while (true) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count > 0) {
+            result.out.append(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(master);
+    int wait = 0;
+    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.err = ReadBytes(root_ / "stderr");
+    return result;
+}
+
 }  // namespace clitest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -50,6 +51,16 @@ protected:
     Result RunOnTerminal(const std::vector<std::string>& args);
     // Runs the tool with its standard output a pipe nobody reads from.
     Result RunWithStdoutClosed(const std::vector<std::string>& args);
+    // Runs the tool with its standard output a pipe, read as `head -c
+    // limit` reads it: up to `limit` bytes, then the pipe is closed. out
+    // holds what was read.
+    Result RunIntoPipe(const std::vector<std::string>& args, std::size_t limit = SIZE_MAX);
+    // Starts the tool with its standard output a pipe; *readEnd is the
+    // test's end of it, and Wait collects the tool.
+    pid_t StartIntoPipe(const std::vector<std::string>& args, int* readEnd);
+    // Runs the tool with its standard output on a terminal; standard error
+    // goes to err as usual, and out holds what the terminal showed.
+    Result RunWithStdoutOnTerminal(const std::vector<std::string>& args);
 
 private:
     fs::path root_;

@@ -79,6 +79,18 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"cut", source, "--from", "0", "--to", "1", "-o", Work("new").string() + "/"},
          "new/: names a folder, not a file"},
         {{"repair", source, "-o", Media("tone48.ac3").parent_path().string(), "--force"}, "names a folder, not a file"},
+        // Standard output takes one stream: not a folder of parts, nor a
+        // JSON result beside the stream.
+        {{"split", source, "--parts", "2", "-o", "-"}, "-o: split writes its parts as files into a folder"},
+        {{"split", source, "--parts", "2", "--output=-"}, "--output: split writes its parts as files into a folder"},
+        {{"split", source, "--parts", "2", "-d", "-"}, "-d -: split writes its parts as files into a folder, never to "
+                                                       "standard output"},
+        {{"cut", source, "--range", "1-2", "--each", "-d", "-"}, "-d -: cut --each writes each range to a file"},
+        {{"cut", source, "--range", "1-2", "--each", "-o", "-"}, "-o -: cut --each writes each range to a file"},
+        {{"cut", source, "--from", "0", "--to", "1", "-o", "-", "--json"}, "--json and -o -: standard output carries"},
+        {{"delay", source, "--by", "1s", "-o", "-", "--json"}, "--json and -o -"},
+        {{"repair", source, "--json", "-o", "-"}, "--json and -o -"},
+        {{"join", source, source, "-o", "-", "--json"}, "--json and -o -"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -102,7 +114,8 @@ TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
           "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
           "Example: quorvane-cli split film.ac3 --every", "delay FILE --by [-]TIME -o OUT",
           "Example: quorvane-cli delay", "repair FILE -o OUT [--force] [--json]", "Example: quorvane-cli repair",
-          "Exit status", "check answers as cmp and grep do: 0 a clean source, 1 problems found,\n  2 trouble"})
+          "Exit status", "check answers as cmp and grep do: 0 a clean source, 1 problems found,\n  2 trouble",
+          "With -o - the stream goes to standard output", "141    the reader of -o - went away"})
         EXPECT_TRUE(Contains(help.out, piece)) << piece;
 
     const Result version = Run({"--version"});
@@ -882,17 +895,20 @@ TEST_F(CliTest, JsonShowsNamesThatAreNotUtf8) {
         const std::string out = Work(std::string("out-") + n.name).string();
         WriteBytes(clean, ReadBytes(Media("noise48.ac3")));
         WriteBytes(broken, damaged);
+        const std::string cut = Work(std::string("cut-") + n.name).string();
         const struct {
             std::vector<std::string> args;
             int status;
-            std::string path;    // what "path" holds
-            std::string output;  // what output.path holds, if anything
+            std::string path;     // what "path" holds
+            std::string output;   // what output.path holds, if anything
+            std::string outputs;  // what outputs[0].path holds, if anything
         } runs[] = {
-            {{"info", "--json", clean}, 0, "clean-" + shown, ""},
-            {{"check", "--json", clean}, 0, "clean-" + shown, ""},
-            {{"check", "--json", broken}, 1, "broken-" + shown, ""},
-            {{"repair", clean, "-o", out, "--json"}, 0, "clean-" + shown, ""},
-            {{"repair", broken, "-o", out, "--json"}, 0, "broken-" + shown, "out-" + shown},
+            {{"info", "--json", clean}, 0, "clean-" + shown, "", ""},
+            {{"check", "--json", clean}, 0, "clean-" + shown, "", ""},
+            {{"check", "--json", broken}, 1, "broken-" + shown, "", ""},
+            {{"repair", clean, "-o", out, "--json"}, 0, "clean-" + shown, "", ""},
+            {{"repair", broken, "-o", out, "--json"}, 0, "broken-" + shown, "out-" + shown, ""},
+            {{"cut", clean, "--from", "1", "--to", "2", "-o", cut, "--json"}, 0, "clean-" + shown, "", "cut-" + shown},
         };
         for (const auto& r : runs) {
             SCOPED_TRACE(r.args[0] + " " + r.args[1] + " " + r.path);
@@ -902,6 +918,9 @@ TEST_F(CliTest, JsonShowsNamesThatAreNotUtf8) {
             EXPECT_EQ(report["path"].get<std::string>(), Work(r.path).string());
             if (!r.output.empty()) {
                 EXPECT_EQ(report["output"]["path"].get<std::string>(), Work(r.output).string());
+            }
+            if (!r.outputs.empty()) {
+                EXPECT_EQ(report["outputs"][0]["path"].get<std::string>(), Work(r.outputs).string());
             }
         }
         EXPECT_EQ(ReadBytes(out).size(), damaged.size());

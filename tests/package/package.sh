@@ -12,7 +12,9 @@
 # - lintian finds no error;
 # - its programs, unpacked, answer --help and --version without a display,
 #   with the one version the package, the manual page, the changelog, the
-#   metainfo and the about box also carry.
+#   metainfo and the about box also carry;
+# - quorvane-cli's manual page has its sections, and its bash completion,
+#   as packaged, completes the packaged program's commands and options.
 # Then installs the build into a DESTDIR tree and validates its desktop
 # entry (desktop-file-validate) and metainfo (appstreamcli validate), and
 # tries the MIME package and the desktop entry in a private XDG data folder:
@@ -146,6 +148,19 @@ changelog quorvane ($version) unstable; urgency=medium
 VERSIONS
 grep -q "^\.TH QUORVANE \"1\" .* \"Quorvane $version\"" "$work/Quorvane.1" ||
     fail "the manual page's title does not name Quorvane $version"
+# quorvane-cli's manual page has its sections, and its bash completion,
+# loaded from where the package puts it, offers the packaged program's
+# commands and options.
+zcat "$work/deb/usr/share/man/man1/quorvane-cli.1.gz" >"$work/quorvane-cli.1"
+sh "$source/tests/cli/manual-page.sh" "$work/quorvane-cli.1" >"$work/cli-man.log" 2>&1 || {
+    fail "quorvane-cli's manual page:"
+    cat "$work/cli-man.log" >&2
+}
+bash "$source/tests/cli/completion.sh" "$work/deb/usr/bin/quorvane-cli" \
+    "$work/deb/usr/share/bash-completion/completions/quorvane-cli" >"$work/completion.log" 2>&1 || {
+    fail "quorvane-cli's bash completion as packaged:"
+    cat "$work/completion.log" >&2
+}
 grep -q "<release version=\"$version\" date=\"[0-9-]*\"" "$work/deb/usr/share/metainfo/$id.metainfo.xml" ||
     fail "the metainfo has no release $version"
 # The about box's text is a string of the program.

@@ -6,6 +6,7 @@
 #include "TempFolder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,7 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/OutputWriter.h"
@@ -475,6 +478,162 @@ TEST(OutputWriter, RefusesToWriteOverTheSource) {
     EXPECT_EQ(engine::CheckOutputPath(job.Out("back.ac3") + "x", identity), WriteError::None);
     WriteFile(job.Out("other.ac3"), Text("x"));
     EXPECT_EQ(engine::CheckOutputPath(job.Out("other.ac3"), identity), WriteError::None);
+}
+
+// ---------------------------------------------------------------------------
+// A plan written into a descriptor the caller holds: a pipe, or a file the
+// shell opened for standard output.
+
+// Everything a reader of `fd` gets until the write end closes, read on a
+// thread of its own so that a full pipe never stops the writer.
+struct PipeReader {
+    int ends[2] = {-1, -1};
+    Bytes got;
+    std::thread thread;
+
+    PipeReader() {
+        EXPECT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        thread = std::thread([this] {
+            std::uint8_t buffer[65536];
+            for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) != 0;) {
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) break;
+                got.insert(got.end(), buffer, buffer + n);
+            }
+        });
+    }
+    int WriteEnd() const { return ends[1]; }
+    // Closes the write end and waits for the reader.
+    Bytes Finish() {
+        ::close(ends[1]);
+        thread.join();
+        ::close(ends[0]);
+        return got;
+    }
+};
+
+// The bytes of every output of `plan`, one after the other, repeated
+// pieces included.
+Bytes Concatenated(const Bytes& source, const JobPlan& plan) {
+    Bytes bytes;
+    for (const PlannedOutput& output : plan.outputs)
+        for (const Piece& piece : output.pieces) {
+            if (piece.IsRepeated()) {
+                for (std::int64_t i = 0; i < piece.repeat; ++i)
+                    bytes.insert(bytes.end(), piece.pattern->begin(), piece.pattern->end());
+            } else {
+                const Bytes one = Expected(source, {piece});
+                bytes.insert(bytes.end(), one.begin(), one.end());
+            }
+        }
+    return bytes;
+}
+
+TEST(OutputWriterDescriptor, GetsTheOutputsBytesInOrderWhateverItIs) {
+    // Larger than a chunk and not a multiple of one, nor of the buffer.
+    Job job(static_cast<std::size_t>(kChunk) + 70'001);
+    const auto size = static_cast<std::int64_t>(job.source.size());
+    JobPlan plan;
+    plan.outputs = {
+        {"", {Made(Pattern(300, 7)), Range(1000, 5000), Range(3, size)}},
+        {"", {Piece::Repeated(std::make_shared<const Bytes>(Pattern(1536, 9)), 1500), Range(size - 1, size)}},
+    };
+    const Bytes expected = Concatenated(job.source, plan);
+    struct Case {
+        const char* name;
+        int flags;  // for a file; 0 for a pipe
+    };
+    const Case cases[] = {
+        {"a pipe", 0},
+        {"a file", O_WRONLY | O_CREAT | O_TRUNC},
+        // The kernel will not copy into a file opened for appending.
+        {"a file opened to append", O_WRONLY | O_CREAT | O_APPEND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorder recorder;
+        Bytes got;
+        WriteResult result;
+        if (c.flags == 0) {
+            PipeReader reader;
+            result = engine::WritePlanToDescriptor(job.sourcePath, Identity(job.sourcePath), plan, reader.WriteEnd(),
+                                                   &recorder);
+            got = reader.Finish();
+        } else {
+            const std::string path = job.Out("stdout.ac3");
+            WriteFile(path, Text("before "));
+            const int fd = ::open(path.c_str(), c.flags | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            result = engine::WritePlanToDescriptor(job.sourcePath, Identity(job.sourcePath), plan, fd, &recorder);
+            ::close(fd);
+            got = ReadFile(path);
+            if (c.flags & O_APPEND) {
+                EXPECT_TRUE(std::equal(got.begin(), got.begin() + 7, Text("before ").begin()));
+                got.erase(got.begin(), got.begin() + 7);
+            }
+            fs::remove(path);
+        }
+        ASSERT_EQ(result.error, WriteError::None) << std::strerror(result.systemError);
+        EXPECT_EQ(result.outputsFinished, 2u);
+        EXPECT_EQ(got.size(), expected.size());
+        EXPECT_TRUE(got == expected);
+        EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 0", "finish 0 ", "start 1", "finish 1 "}));
+        EXPECT_EQ(recorder.done.back(), plan.TotalBytes());
+        // Nothing beside any output: no path was written.
+        EXPECT_TRUE(Names(job.out).empty());
+        EXPECT_TRUE(HiddenFiles(job.folder.Path()).empty());
+    }
+}
+
+TEST(OutputWriterDescriptor, StopsAtTheSourceAReaderThatLeftOrACancel) {
+    Job job(4000);
+    const Bytes before = ReadFile(job.sourcePath);
+    JobPlan plan;
+    plan.outputs = {{"", {Range(0, 1000), Range(1000, 4000)}}};
+
+    // The source itself behind the descriptor, as `>> source.ac3` makes it.
+    {
+        const int fd = ::open(job.sourcePath.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const WriteResult result = engine::WritePlanToDescriptor(job.sourcePath, Identity(job.sourcePath), plan, fd);
+        ::close(fd);
+        EXPECT_EQ(result.error, WriteError::OutputIsSource);
+        EXPECT_EQ(result.outputsFinished, 0u);
+        EXPECT_TRUE(ReadFile(job.sourcePath) == before);
+    }
+    // A pipe nobody reads any more: EPIPE, with SIGPIPE ignored as the
+    // caller does while it writes.
+    {
+        int ends[2];
+        ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+        ::close(ends[0]);
+        struct sigaction ignore {}, old {};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGPIPE, &ignore, &old);
+        const WriteResult result =
+            engine::WritePlanToDescriptor(job.sourcePath, Identity(job.sourcePath), plan, ends[1]);
+        sigaction(SIGPIPE, &old, nullptr);
+        ::close(ends[1]);
+        EXPECT_EQ(result.error, WriteError::WriteFailed);
+        EXPECT_EQ(result.systemError, EPIPE);
+        EXPECT_EQ(result.outputsFinished, 0u);
+    }
+    // Cancelled between two ranges: what was written stays written.
+    {
+        PipeReader reader;
+        engine::CancelFlag cancel{false};
+        Recorder recorder;
+        recorder.onBytes = [&](std::int64_t done) {
+            if (done == 1000) cancel = true;
+        };
+        const WriteResult result = engine::WritePlanToDescriptor(job.sourcePath, Identity(job.sourcePath), plan,
+                                                                 reader.WriteEnd(), &recorder, &cancel);
+        const Bytes got = reader.Finish();
+        EXPECT_EQ(result.error, WriteError::Cancelled);
+        EXPECT_EQ(result.outputsFinished, 0u);
+        EXPECT_TRUE(got == Bytes(job.source.begin(), job.source.begin() + 1000));
+    }
+    EXPECT_TRUE(ReadFile(job.sourcePath) == before);
 }
 
 TEST(OutputWriter, WritesThroughLinksToWhereTheyPoint) {
