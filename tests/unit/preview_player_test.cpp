@@ -269,10 +269,10 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
             const char* text;
             int slider;
         } cases[] = {
-            {37'239'000'000, 72'000'000'000, "01:02:03", 310},  // 1 h 2 min 3.9 s of 2 h
-            {3'600'000'000'000, 7'200'000'000'000, "100:00:00", 300},
-            {50'000'000, 0, "00:00:05", 0},  // no poll yet: the end is not known
-            {320'000'000, 320'000'000, "00:00:32", 600},
+            {37'239'000'000, 72'000'000'000, "01:02:03.900", 310},  // 1 h 2 min 3.9 s of 2 h
+            {3'600'000'000'000, 7'200'000'000'000, "100:00:00.000", 300},
+            {50'000'000, 0, "00:00:05.000", 0},  // no poll yet: the end is not known
+            {320'000'000, 320'000'000, "00:00:32.000", 600},
         };
         for (const auto& c : cases) {
             g_pPreviewPlayer->rtCurrent = c.current;
@@ -286,7 +286,7 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
         AfxGetApp()->m_bSeekDragging = 1;
         g_pPreviewPlayer->rtCurrent = 0;
         dialog.RefreshPosition();
-        EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:32");
+        EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:32.000");
         AfxGetApp()->m_bSeekDragging = 0;
 
         // With the end unknown, letting go of the slider seeks nowhere.
@@ -296,7 +296,7 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
         dialog.DestroyPreview();
         EXPECT_EQ(g_pPreviewPlayer, nullptr);
         dialog.RefreshPosition();
-        EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:00");
+        EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:00.000");
     });
 }
 
