@@ -61,10 +61,15 @@ struct ReportSpec {
     std::string summary;
     std::vector<std::string> columns;
     std::vector<std::vector<std::string>> rows;
-    std::string saveName;    // the file name the save dialog offers
-    std::string saveFolder;  // the folder it opens in
-    // When set, "Repair..." stands beside "Save..." and asks for the file
-    // to write with this save dialog.
+    // The buttons' labels: save, repair and close.
+    std::string saveButton;
+    std::string repairButton;
+    std::string closeButton;
+    // The save button's dialog, with the name it offers and the folder it
+    // opens in.
+    FileDialogSpec save;
+    // When set, the repair button stands beside the save button and asks
+    // for the file to write with this save dialog.
     std::optional<FileDialogSpec> repair;
 };
 
@@ -128,10 +133,10 @@ public:
     using UiPoster = std::function<void(std::function<void()>)>;
     virtual void RunInBackground(std::function<void(const UiPoster&)> work, std::function<void()> done) = 0;
 
-    // Shows `report` modally with "Save...", "Repair..." when the report
-    // offers it, and "Close". Save... and Repair... ask for a file; a
-    // cancelled file dialog goes back to the report. Returns the button
-    // and the file chosen, or Close.
+    // Shows `report` modally with its save button, its repair button when
+    // it offers a repair, and its close button. Save and repair ask for a
+    // file; a cancelled file dialog goes back to the report. Returns the
+    // button and the file chosen, or Close.
     virtual ReportAnswer ShowReport(const ReportSpec& report) = 0;
 
     // Pickers: the chosen path, or nothing when cancelled.

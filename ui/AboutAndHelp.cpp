@@ -6,6 +6,7 @@
 #include "platform/FileChecks.h"
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
+#include "ui/Texts.h"
 #include "ui/WebAddresses.h"
 
 namespace {
@@ -46,15 +47,12 @@ void PromptForUpdate(platform::Services& services, const std::string& url) {
         services.profile.WriteProfileInt("Setup", "t_first_update", now32);
     if (stored + kUpdateQuestionInterval >= now) return;
 
-    auto answer = services.ui.MessageBox({platform::BoxKind::Ownerless, "Update the program",
-                                          "Do you want to check the lastest version on our website?",
+    auto answer = services.ui.MessageBox({platform::BoxKind::Ownerless, ui::kUpdateCaption, ui::kUpdateQuestion,
                                           platform::BoxButtons::YesNo, platform::BoxIcon::None});
     if (answer == platform::BoxAnswer::Yes && !services.ui.LaunchBrowser(url)) {
-        services.ui.MessageBox({platform::BoxKind::Ownerless, "unknown errors",
-                                std::string("The Program does not launch your web browser to access ") +
-                                    kMakerWebSiteUrl +
-                                    " ,\nPlease launch your web browser and input the URL manually.",
-                                platform::BoxButtons::Ok, platform::BoxIcon::None});
+        services.ui.MessageBox({platform::BoxKind::Ownerless, ui::kBrowserFailedCaption,
+                                ui::FormatText(ui::kBrowserFailed, {kMakerWebSiteUrl}), platform::BoxButtons::Ok,
+                                platform::BoxIcon::None});
     }
     services.profile.WriteProfileInt("Setup", "t_first_update", now32);
 }

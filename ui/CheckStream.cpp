@@ -15,15 +15,12 @@
 
 namespace {
 
-constexpr ui::Message kCheckCancelled{"The check is cancelled!", ui::Box::Dialog, "Message"};
-constexpr ui::Message kReportNotWritten{"Can not write the report!", ui::Box::App, ""};
-
 // Passes the check's progress to the progress box.
 class CheckReporter final : public engine::WalkProgress {
 public:
     explicit CheckReporter(platform::ProgressReporter& reporter) : reporter_(reporter) {}
     void OnWalked(std::int64_t done, std::int64_t total) override {
-        reporter_.Report(total > 0 ? static_cast<int>(done * 100 / total) : 100, "Checking every frame");
+        reporter_.Report(total > 0 ? static_cast<int>(done * 100 / total) : 100, ui::kCheckingEveryFrame);
     }
 
 private:
@@ -41,6 +38,28 @@ std::string ReportText(const std::string& heading, const platform::ReportSpec& r
     return text;
 }
 
+// A report's save dialog: a text file named `nameFormat` after the
+// source, in `folder`.
+platform::FileDialogSpec ReportFileDialog(const char* nameFormat, const engine::Source& source,
+                                          const std::string& folder) {
+    platform::FileDialogSpec save;
+    save.title = ui::kSaveReportTitle;
+    save.filterName = ui::kTextFileFilter;
+    save.filterPattern = ui::kTextFilePattern;
+    save.initialDir = folder;
+    save.initialFile =
+        ui::FormatText(nameFormat, {engine::ExtractFileName(engine::WithoutExtension(source.path()))});
+    return save;
+}
+
+// Shows `spec` with the report's buttons.
+platform::ReportAnswer ShowReportBox(CMainDialog& dialog, platform::ReportSpec& spec) {
+    spec.saveButton = ui::kSaveButton;
+    spec.repairButton = ui::kRepairButton;
+    spec.closeButton = ui::kCloseButton;
+    return dialog.Ui().ShowReport(spec);
+}
+
 // Writes a report's text where its Save... asked. The report never takes
 // the source's place, nor a device's: refused before the question to
 // replace a file there.
@@ -53,8 +72,8 @@ void SaveReport(CMainDialog& dialog, const engine::Source& source, const std::st
     switch (refused) {
     case engine::WriteError::None: return;
     case engine::WriteError::OutputIsSource: ui::ShowMessage(dialog, ui::kOutputIsSource); return;
-    case engine::WriteError::OutputNotRegular: ui::ShowMessage(dialog, ui::kOutputNotRegular, path); return;
-    default: ui::ShowMessage(dialog, kReportNotWritten); return;
+    case engine::WriteError::OutputNotRegular: ui::ShowMessage(dialog, ui::kOutputNotRegular, {path}); return;
+    default: ui::ShowMessage(dialog, ui::kReportNotWritten); return;
     }
 }
 
@@ -63,9 +82,9 @@ void SaveReport(CMainDialog& dialog, const engine::Source& source, const std::st
 class RepairReporter final : public engine::RepairProgress, public engine::WriteProgress {
 public:
     RepairReporter(platform::ProgressReporter& reporter, const std::string& outputPath)
-        : reporter_(reporter), writing_("Writing " + engine::ExtractFileName(outputPath)) {}
+        : reporter_(reporter), writing_(ui::FormatText(ui::kWritingFile, {engine::ExtractFileName(outputPath)})) {}
     void OnPlanned(std::int64_t done, std::int64_t total) override {
-        reporter_.Report(total > 0 ? static_cast<int>(done * 49 / total) : 49, "Reading every frame");
+        reporter_.Report(total > 0 ? static_cast<int>(done * 49 / total) : 49, ui::kReadingEveryFrame);
     }
     void OnOutputStarted(std::size_t, const engine::PlannedOutput&) override { reporter_.Report(50, writing_); }
     void OnBytesWritten(std::int64_t done, std::int64_t total) override {
@@ -78,32 +97,30 @@ private:
 };
 
 const char* RepairDone(const engine::Repair& repair) {
-    if (repair.action == engine::Repair::Action::Dropped) return "dropped";
-    return repair.restored ? "silent frame, time restored" : "silent frame";
+    if (repair.action == engine::Repair::Action::Dropped) return ui::kRepairDropped;
+    return repair.restored ? ui::kRepairSilentFrameTimeRestored : ui::kRepairSilentFrame;
 }
 
 // What the repair did, as a table like the check's.
 void ShowRepairReport(CMainDialog& dialog, const engine::Source& source, const engine::RepairPlan& plan,
                       const std::string& outputPath) {
     platform::ReportSpec spec;
-    spec.title = "Repair";
-    const std::size_t count = plan.repairs.size();
-    spec.summary = engine::ExtractFileName(outputPath) + ": " + std::to_string(plan.units) +
-                   (plan.units == 1 ? " frame, " : " frames, ") + engine::FormatClockMs(plan.durationTicks) + "; " +
-                   std::to_string(count) + (count == 1 ? " repair" : " repairs");
+    spec.title = ui::kRepair;
+    spec.summary = ui::FormatText(ui::kRepairSummary,
+                                  {engine::ExtractFileName(outputPath), ui::CountText(plan.units, ui::kFrames),
+                                   engine::FormatClockMs(plan.durationTicks),
+                                   ui::CountText(static_cast<std::int64_t>(plan.repairs.size()), ui::kRepairs)});
     if (plan.restoredUnits > 0)
-        spec.summary += ", " + std::to_string(plan.restoredUnits) +
-                        (plan.restoredUnits == 1 ? " frame cut short restored" : " frames cut short restored");
-    spec.columns = {"Problem", "Repair", "Time", "Offset", "Length"};
+        spec.summary += ui::kListSeparator + ui::CountText(plan.restoredUnits, ui::kFramesRestored);
+    spec.columns = {ui::kProblemColumn, ui::kRepair, ui::kTimeColumn, ui::kOffsetColumn, ui::kLengthColumn};
     for (const engine::Repair& repair : plan.repairs)
         spec.rows.push_back({engine::ProblemKindName(repair.kind), RepairDone(repair), engine::FormatClockMs(repair.tick),
                              std::to_string(repair.offset), std::to_string(repair.length)});
-    spec.saveName = engine::ExtractFileName(engine::WithoutExtension(source.path())) + "-repair.txt";
-    spec.saveFolder = engine::GetDirectoryPart(outputPath);
-    const platform::ReportAnswer answer = dialog.Ui().ShowReport(spec);
+    spec.save = ReportFileDialog(ui::kRepairReportFileName, source, engine::GetDirectoryPart(outputPath));
+    const platform::ReportAnswer answer = ShowReportBox(dialog, spec);
     if (answer.button == platform::ReportAnswer::Button::Save)
         SaveReport(dialog, source, answer.path,
-                   ReportText("Quorvane repair of " + source.path() + " into " + outputPath, spec));
+                   ReportText(ui::FormatText(ui::kRepairReportHeading, {source.path(), outputPath}), spec));
 }
 
 // Writes the repaired copy of `source` that `report`, its check, asks for,
@@ -113,7 +130,7 @@ void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Sourc
     // Refusals first, before the question of replacing a file.
     switch (engine::CheckOutputPath(outputPath, source->identity())) {
     case engine::WriteError::OutputIsSource: ui::ShowMessage(dialog, ui::kOutputIsSource); return;
-    case engine::WriteError::OutputNotRegular: ui::ShowMessage(dialog, ui::kOutputNotRegular, outputPath); return;
+    case engine::WriteError::OutputNotRegular: ui::ShowMessage(dialog, ui::kOutputNotRegular, {outputPath}); return;
     default: break;
     }
     if (!ui::MayReplace(dialog, outputPath)) return;
@@ -122,7 +139,7 @@ void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Sourc
 
     engine::RepairPlan plan;
     engine::WriteResult written;
-    dialog.Ui().RunWithProgress("Repairing", [&](platform::ProgressReporter& reporter) {
+    dialog.Ui().RunWithProgress(ui::kRepairingTitle, [&](platform::ProgressReporter& reporter) {
         RepairReporter progress(reporter, outputPath);
         plan = engine::PlanRepair(*source, access.reader(), report, outputPath, &progress, &reporter.CancelRequested());
         if (plan.planned.error != engine::PlanError::None) return;
@@ -138,7 +155,7 @@ void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Sourc
         return;
     }
     if (plan.planned.error != engine::PlanError::None) {
-        ui::ShowPlanError(dialog, plan.planned.error, outputPath, ui::kCutEmpty);
+        ui::ShowPlanError(dialog, plan.planned.error, outputPath, ui::kCannotSplit);
         return;
     }
     if (written.error != engine::WriteError::None) {
@@ -154,49 +171,48 @@ void CMainDialog::OnCheckStream() {
     if (!HaveSource()) return;
     const std::shared_ptr<const engine::Source> source = m_source;
     engine::CheckReport report;
-    Ui().RunWithProgress("Checking", [&](platform::ProgressReporter& reporter) {
+    Ui().RunWithProgress(ui::kCheckingTitle, [&](platform::ProgressReporter& reporter) {
         CheckReporter progress(reporter);
         report = engine::CheckSourceFile(*source, &progress, &reporter.CancelRequested());
     });
     switch (report.status) {
     case engine::CheckReport::Status::Done: break;
-    case engine::CheckReport::Status::CannotOpen: ui::ShowMessage(*this, ui::kOpenSourceFailed); return;
+    case engine::CheckReport::Status::CannotOpen: ui::ShowMessage(*this, ui::kCannotOpenAc3); return;
     case engine::CheckReport::Status::SourceChanged: ui::ShowMessage(*this, ui::kSourceChanged); return;
-    case engine::CheckReport::Status::ReadFailed: ui::ShowMessage(*this, ui::kReadSourceFailed); return;
-    case engine::CheckReport::Status::Cancelled: ui::ShowMessage(*this, kCheckCancelled); return;
+    case engine::CheckReport::Status::ReadFailed: ui::ShowMessage(*this, ui::kCannotReadAc3); return;
+    case engine::CheckReport::Status::Cancelled: ui::ShowMessage(*this, ui::kCheckCancelled); return;
     }
     ShowStreamInfo(static_cast<std::int64_t>(report.problems.size()));
 
     platform::ReportSpec spec;
-    spec.title = "Stream check";
-    spec.summary = engine::ExtractFileName(source->path()) + ": " + StreamDescription(source->stream()) + "; " +
-                   std::to_string(report.units) + " frames checked, " +
-                   (report.problems.empty() ? std::string("no problem found")
-                                            : std::to_string(report.problems.size()) +
-                                                  (report.problems.size() == 1 ? " problem" : " problems"));
-    spec.columns = {"Problem", "Time", "Offset", "Length"};
+    spec.title = ui::kStreamCheckTitle;
+    const std::int64_t problems = static_cast<std::int64_t>(report.problems.size());
+    spec.summary = ui::FormatText(ui::kCheckSummary, {engine::ExtractFileName(source->path()),
+                                                      StreamDescription(source->stream()), std::to_string(report.units),
+                                                      problems == 0 ? std::string(ui::kNoProblemFound)
+                                                                    : ui::CountText(problems, ui::kProblems)});
+    spec.columns = {ui::kProblemColumn, ui::kTimeColumn, ui::kOffsetColumn, ui::kLengthColumn};
     for (const engine::StreamProblem& problem : report.problems)
         spec.rows.push_back({engine::ProblemKindName(problem.kind), engine::FormatClockMs(problem.tick),
                              std::to_string(problem.offset), std::to_string(problem.length)});
-    spec.saveName = engine::ExtractFileName(engine::WithoutExtension(source->path())) + "-check.txt";
-    spec.saveFolder = engine::GetDirectoryPart(source->path());
+    spec.save = ReportFileDialog(ui::kCheckReportFileName, *source, engine::GetDirectoryPart(source->path()));
     // A repaired copy goes beside the source by default.
     if (engine::NeedsRepair(report)) {
         platform::FileDialogSpec repair;
-        repair.title = "Save the repaired file";
-        repair.filterName = "AC3 and E-AC3 File(*.ac3;*.ec3;*.eac3)";
-        repair.filterPattern = "*.ac3;*.ec3;*.eac3;*.AC3;*.EC3;*.EAC3";
-        repair.moreFilters = {{"All files(*)", "*"}};
+        repair.title = ui::kSaveRepairedFileTitle;
+        repair.filterName = ui::kAc3AndEac3Filter;
+        repair.filterPattern = ui::kAc3AndEac3Pattern;
+        repair.moreFilters = {{ui::kAllFilesFilter, ui::kAllFilesPattern}};
         repair.initialDir = engine::GetDirectoryPart(source->path());
         repair.initialFile = engine::RepairedFileName(source->stream().syntax, source->path());
         spec.repair = std::move(repair);
     }
 
-    const platform::ReportAnswer answer = Ui().ShowReport(spec);
+    const platform::ReportAnswer answer = ShowReportBox(*this, spec);
     switch (answer.button) {
     case platform::ReportAnswer::Button::Close: return;
     case platform::ReportAnswer::Button::Save:
-        SaveReport(*this, *source, answer.path, ReportText("Quorvane stream check of " + source->path(), spec));
+        SaveReport(*this, *source, answer.path, ReportText(ui::FormatText(ui::kCheckReportHeading, {source->path()}), spec));
         return;
     case platform::ReportAnswer::Button::Repair: RepairStream(*this, source, report, answer.path); return;
     }

@@ -22,9 +22,9 @@ std::string CMainDialog::DelaySummary() {
     const std::int64_t units = engine::DelayUnits(source, ticks);
     if (units <= -source.unitCount() || units * source.unitTicks() > engine::kMaxDelayTicks) return {};
     const std::int64_t applied = engine::MillisecondsOf(units * source.unitTicks());
-    return "Delay applied: " + std::string(applied > 0 ? "+" : "") + std::to_string(applied) + " ms (" +
-           std::to_string(units) + (units == 1 || units == -1 ? " frame" : " frames") + "), " +
-           std::to_string(source.unitCount() + units) + " frames in all";
+    return ui::FormatText(ui::kDelayApplied, {(applied > 0 ? "+" : "") + std::to_string(applied),
+                                              ui::CountText(units, ui::kFrames),
+                                              std::to_string(source.unitCount() + units)});
 }
 
 void CMainDialog::OnStartDelay() {
@@ -40,5 +40,5 @@ void CMainDialog::OnStartDelay() {
     if (!ui::CheckSourceAccess(*this, access)) return;
     const engine::DelayPlan delay = engine::PlanDelay(*m_source, access.reader(),
                                                       engine::TicksFromMilliseconds(m_nDelayMs), m_strOutputFile);
-    ui::RunPlannedJob(*this, delay.planned, ui::kCutEmpty);
+    ui::RunPlannedJob(*this, delay.planned, ui::kCannotSplit);
 }

@@ -1,8 +1,5 @@
 #include "ui/JobRunner.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "engine/OutputWriter.h"
 #include "engine/PathNames.h"
 #include "ui/MainDialog.h"
@@ -10,16 +7,10 @@
 namespace ui {
 
 namespace {
-constexpr char kProgressTitle[] = "Splitting";
-}  // namespace
 
-namespace {
-
-void ShowMessageText(CMainDialog& dialog, const Message& message, const std::string& argument,
+void ShowMessageText(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values,
                      const std::string& more) {
-    std::string text = message.text;
-    if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, argument);
-    text += more;
+    const std::string text = FormatText(message.text, values) + more;
     if (message.box == Box::App)
         dialog.AfxMessageBox(text);
     else
@@ -30,15 +21,15 @@ void ShowMessageText(CMainDialog& dialog, const Message& message, const std::str
 // nothing when there are none.
 std::string WrittenFilesText(const engine::WriteResult& result) {
     if (result.finishedPaths.empty()) return {};
-    std::string text = " These files were written:";
+    std::string text = kFilesWritten;
     for (const std::string& path : result.finishedPaths) text += "\n" + engine::ExtractFileName(path);
     return text;
 }
 
 }  // namespace
 
-void ShowMessage(CMainDialog& dialog, const Message& message, const std::string& argument) {
-    ShowMessageText(dialog, message, argument, {});
+void ShowMessage(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values) {
+    ShowMessageText(dialog, message, values, {});
 }
 
 void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
@@ -55,7 +46,7 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     case PlanError::EmptyRange: ShowMessage(dialog, emptyRange); return;
     case PlanError::SpanTooLarge: ShowMessage(dialog, kSpanTooLarge); return;
     case PlanError::OutputIsSource: ShowMessage(dialog, kOutputIsSource); return;
-    case PlanError::OutputNotRegular: ShowMessage(dialog, kOutputNotRegular, outputPath); return;
+    case PlanError::OutputNotRegular: ShowMessage(dialog, kOutputNotRegular, {outputPath}); return;
     case PlanError::DelayPastEnd: ShowMessage(dialog, kDelayPastEnd); return;
     case PlanError::DelayOverAnHour: ShowMessage(dialog, kDelayOverAnHour); return;
     case PlanError::NoSilentFrame: ShowMessage(dialog, kNoSilentFrame); return;
@@ -71,7 +62,7 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     case PlanError::SplitPointOutside:
     case PlanError::SourcesDiffer:
     case PlanError::SourceTruncated: ShowMessage(dialog, emptyRange); return;
-    case PlanError::SourceReadFailed: ShowMessage(dialog, kReadSourceFailed); return;
+    case PlanError::SourceReadFailed: ShowMessage(dialog, kCannotReadAc3); return;
     case PlanError::CheckDiffers: ShowMessage(dialog, kCheckOutdated); return;
     case PlanError::Cancelled: return;  // the job says so itself
     }
@@ -79,9 +70,7 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
 
 bool MayReplace(CMainDialog& dialog, const std::string& path) {
     if (!dialog.OutputFileExists(path)) return true;
-    std::vector<char> question(path.size() + sizeof kReplaceQuestion);
-    std::snprintf(question.data(), question.size(), kReplaceQuestion, path.c_str());
-    return dialog.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, question.data(),
+    return dialog.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, FormatText(kReplaceQuestion, {path}),
                                    platform::BoxButtons::YesNo, platform::BoxIcon::Exclamation}) ==
            platform::BoxAnswer::Yes;
 }
@@ -103,9 +92,10 @@ public:
         : reporter_(reporter), plan_(plan) {}
 
     void OnOutputStarted(std::size_t index, const engine::PlannedOutput& output) override {
-        text_ = "Writing " + engine::ExtractFileName(output.path);
-        if (plan_.outputs.size() > 1)
-            text_ += " (" + std::to_string(index + 1) + " of " + std::to_string(plan_.outputs.size()) + ")";
+        const std::string name = engine::ExtractFileName(output.path);
+        text_ = plan_.outputs.size() > 1 ? FormatText(kWritingFileOf, {name, std::to_string(index + 1),
+                                                                       std::to_string(plan_.outputs.size())})
+                                         : FormatText(kWritingFile, {name});
         reporter_.Report(percent_, text_);
     }
     void OnBytesWritten(std::int64_t done, std::int64_t total) override {
@@ -121,9 +111,11 @@ private:
 };
 
 // What a cancelled job leaves: the outputs finished before Cancel.
-std::string CancelledText(const engine::WriteResult& result) {
-    if (result.finishedPaths.empty()) return "Splitting is cancelled! No file was written.";
-    return "Splitting is cancelled!" + WrittenFilesText(result);
+void ShowCancelled(CMainDialog& dialog, const engine::WriteResult& result) {
+    if (result.finishedPaths.empty())
+        ShowMessage(dialog, kSplittingCancelledNoFile);
+    else
+        ShowMessageText(dialog, kSplittingCancelled, {}, WrittenFilesText(result));
 }
 
 }  // namespace
@@ -134,26 +126,26 @@ void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, cons
         result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : std::string();
     // As after Cancel, the message names the whole outputs the job left.
     const std::string written = WrittenFilesText(result);
-    const auto show = [&](const Message& message, const std::string& argument = {}) {
-        ShowMessageText(dialog, message, argument, written);
+    const auto show = [&](const Message& message, std::initializer_list<std::string_view> values = {}) {
+        ShowMessageText(dialog, message, values, written);
     };
     switch (result.error) {
     case WriteError::None:
     case WriteError::Cancelled: return;
-    case WriteError::SourceUnreadable: show(kOpenSourceFailed); return;
+    case WriteError::SourceUnreadable: show(kCannotOpenAc3); return;
     case WriteError::SourceChanged: show(kSourceChanged); return;
-    case WriteError::SourceShortRead: show(kReadSourceFailed); return;
-    case WriteError::OutputNotRegular: show(kOutputNotRegular, path); return;
+    case WriteError::SourceShortRead: show(kCannotReadAc3); return;
+    case WriteError::OutputNotRegular: show(kOutputNotRegular, {path}); return;
     case WriteError::OutputIsSource: show(kOutputIsSource); return;
-    case WriteError::CannotCreate: show(kOpenOutputFailed); return;
-    case WriteError::WriteFailed: show(kWriteOutputFailed); return;
+    case WriteError::CannotCreate: show(kCannotOpenOutput); return;
+    case WriteError::WriteFailed: show(kCannotWriteOutput); return;
     }
 }
 
 bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access) {
     switch (access.status()) {
     case engine::SourceAccess::Status::Ok: return true;
-    case engine::SourceAccess::Status::CannotOpen: ShowMessage(dialog, kOpenSourceFailed); return false;
+    case engine::SourceAccess::Status::CannotOpen: ShowMessage(dialog, kCannotOpenAc3); return false;
     case engine::SourceAccess::Status::Changed: ShowMessage(dialog, kSourceChanged); return false;
     }
     return false;
@@ -172,13 +164,13 @@ bool RunPlannedJob(CMainDialog& dialog, const engine::PlanResult& planned, const
     // plan stays here until the worker is done.
     const std::shared_ptr<const engine::Source> source = dialog.m_source;
     engine::WriteResult result;
-    dialog.Ui().RunWithProgress(kProgressTitle, [&](platform::ProgressReporter& reporter) {
+    dialog.Ui().RunWithProgress(kSplittingTitle, [&](platform::ProgressReporter& reporter) {
         WriteReporter progress(reporter, planned.plan);
         result = engine::WritePlan(source->path(), source->identity(), planned.plan, &progress,
                                    &reporter.CancelRequested());
     });
     if (result.error == engine::WriteError::Cancelled) {
-        dialog.MessageBox(CancelledText(result), "Message");
+        ShowCancelled(dialog, result);
         return false;
     }
     if (result.error != engine::WriteError::None) {

@@ -5,14 +5,14 @@
 #include "engine/JobPlanner.h"
 #include "engine/OutputWriter.h"
 #include "engine/SourceAccess.h"
-#include "ui/JobMessages.h"
+#include "ui/Texts.h"
 
 class CMainDialog;
 
 namespace ui {
 
-// Shows `message` as its box kind says; `argument` fills a "%s".
-void ShowMessage(CMainDialog& dialog, const Message& message, const std::string& argument = {});
+// Shows `message` as its box kind says; `values` fill its "%s".
+void ShowMessage(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values = {});
 
 // Shows why the engine refused a plan. `emptyRange` is the job's wording
 // of an output with nothing in it.

@@ -2,7 +2,6 @@
 // will write: the times snapped to whole frames, or the parts and their
 // lengths. It follows every change of the fields and of the source.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/SourceAccess.h"
 #include "engine/TimeUnits.h"
@@ -10,13 +9,15 @@
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 #include "ui/SecondsField.h"
+#include "ui/Texts.h"
 
 namespace {
 
 // "00:00:09.984 – 00:00:20.992, 344 frames".
 std::string RangeText(const engine::Source& source, std::int64_t first, std::int64_t last) {
-    return engine::FormatClockMs(source.index().UnitTime(first)) + " \u2013 " +
-           engine::FormatClockMs(source.index().UnitTime(last)) + ", " + std::to_string(last - first) + " frames";
+    return ui::FormatText(ui::kRangeSummary, {engine::FormatClockMs(source.index().UnitTime(first)),
+                                              engine::FormatClockMs(source.index().UnitTime(last)),
+                                              std::to_string(last - first)});
 }
 
 // "3 parts: 00:00:10.656, 00:00:10.656, 00:00:10.688", or for many parts
@@ -26,16 +27,17 @@ std::string PartsText(const engine::Source& source, const engine::JobPlan& plan)
     for (const engine::PlannedOutput& output : plan.outputs)
         lengths.push_back(source.index().UnitTime(output.firstUnit + output.unitCount) -
                           source.index().UnitTime(output.firstUnit));
-    std::string text = std::to_string(lengths.size()) + (lengths.size() == 1 ? " part" : " parts");
+    const std::string parts = ui::CountText(static_cast<std::int64_t>(lengths.size()), ui::kParts);
     if (lengths.size() <= 4) {
-        text += ":";
+        std::string list;
         for (std::size_t i = 0; i < lengths.size(); ++i)
-            text += (i == 0 ? " " : ", ") + engine::FormatClockMs(lengths[i]);
-        return text;
+            list += (i == 0 ? "" : ui::kListSeparator) + engine::FormatClockMs(lengths[i]);
+        return ui::FormatText(ui::kPartsListed, {parts, list});
     }
     const auto [shortest, longest] = std::minmax_element(lengths.begin(), lengths.end());
-    if (*shortest == *longest) return text + " of " + engine::FormatClockMs(*shortest);
-    return text + " of " + engine::FormatClockMs(*shortest) + " to " + engine::FormatClockMs(*longest);
+    if (*shortest == *longest) return ui::FormatText(ui::kPartsOfLength, {parts, engine::FormatClockMs(*shortest)});
+    return ui::FormatText(ui::kPartsOfLengths,
+                          {parts, engine::FormatClockMs(*shortest), engine::FormatClockMs(*longest)});
 }
 
 }  // namespace

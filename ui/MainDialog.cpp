@@ -7,8 +7,9 @@
 #include "app/MainApp.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
-#include "ui/DefaultLocations.h"
 #include "platform/IntegerField.h"
+#include "ui/DefaultLocations.h"
+#include "ui/JobRunner.h"
 #include "ui/SecondsField.h"
 
 using namespace res;
@@ -74,7 +75,7 @@ bool CMainDialog::ExchangeInt(bool save, int id, int& value) {
     }
     auto parsed = platform::ParseIntegerField(Ui().GetControlText(id));
     if (!parsed) {
-        AfxMessageBox("Please enter an integer.");
+        ui::ShowMessage(*this, ui::kEnterInteger);
         Ui().FocusControl(id);
         return false;
     }
@@ -89,7 +90,7 @@ bool CMainDialog::ExchangeSeconds(bool save, int id, int& seconds, int& millisec
     }
     const auto parsed = ui::ParseSecondsField(Ui().GetControlText(id));
     if (!parsed || *parsed / 1000 > INT_MAX || *parsed / 1000 < INT_MIN) {
-        AfxMessageBox("Please enter a number.");
+        ui::ShowMessage(*this, ui::kEnterNumber);
         Ui().FocusControl(id);
         return false;
     }

@@ -13,28 +13,16 @@
 #include "ui/JobRunner.h"
 #include "ui/MainDialog.h"
 
-namespace {
-
-const char kError[] = "Error";
-
-// "This file is a Matroska file, not an AC3 file! Please extract its audio
-// track first (for example with mkvextract)."
-std::string ContainerText(engine::ContainerKind kind) {
-    return std::string("This file is ") + engine::ContainerPhrase(kind) + ", not an AC3 file! Please " +
-           engine::ContainerHint(kind) + ".";
-}
-
-}  // namespace
-
 // "AC3, 5.1, 48 kHz, 448 kbit/s".
 std::string StreamDescription(const engine::StreamParameters& stream) {
-    char rate[32];
+    // Whole kilohertz, else to a tenth: "48", "44.1".
+    char kilohertz[32];
     if (stream.sampleRate % 1000 == 0)
-        std::snprintf(rate, sizeof rate, "%d kHz", stream.sampleRate / 1000);
+        std::snprintf(kilohertz, sizeof kilohertz, "%d", stream.sampleRate / 1000);
     else
-        std::snprintf(rate, sizeof rate, "%.1f kHz", stream.sampleRate / 1000.0);
-    return stream.FormatName() + ", " + stream.layout + ", " + rate + ", " + std::to_string(stream.bitRate / 1000) +
-           " kbit/s";
+        std::snprintf(kilohertz, sizeof kilohertz, "%.1f", stream.sampleRate / 1000.0);
+    return ui::FormatText(ui::kStreamDescription,
+                          {stream.FormatName(), stream.layout, kilohertz, std::to_string(stream.bitRate / 1000)});
 }
 
 // The stream, and the problems the walk or the check found in it: the same
@@ -43,18 +31,18 @@ void CMainDialog::ShowStreamInfo(std::int64_t problems) {
     std::string text;
     if (m_source) {
         text = StreamDescription(m_source->stream());
-        if (problems > 0) text += " \u2014 " + std::to_string(problems) + (problems == 1 ? " problem" : " problems");
+        if (problems > 0) text = ui::FormatText(ui::kStreamWithProblems, {text, ui::CountText(problems, ui::kProblems)});
     }
     Ui().SetControlText(res::IDC_STREAM_INFO, text);
 }
 
 void CMainDialog::OnOpenAc3() {
     platform::FileDialogSpec spec;
-    spec.title = "Select an AC3 file";
+    spec.title = ui::kSelectAc3FileTitle;
     // E-AC3 files are sources too: the first filter shows both kinds.
-    spec.filterName = "AC3 and E-AC3 File(*.ac3;*.ec3;*.eac3)";
-    spec.filterPattern = "*.ac3;*.ec3;*.eac3;*.AC3;*.EC3;*.EAC3";
-    spec.moreFilters = {{"AC3 File(*.ac3)", "*.ac3"}, {"All files(*)", "*"}};
+    spec.filterName = ui::kAc3AndEac3Filter;
+    spec.filterPattern = ui::kAc3AndEac3Pattern;
+    spec.moreFilters = {{ui::kAc3FileFilter, ui::kAc3Pattern}, {ui::kAllFilesFilter, ui::kAllFilesPattern}};
     spec.initialFile = m_source ? m_source->path() : std::string();  // opens on the current source, if any
     std::optional<std::string> chosen = Ui().OpenFileDialog(spec);
     if (!chosen) return;
@@ -89,7 +77,7 @@ private:
     std::function<void(int)> show_;
 };
 
-std::string WalkLine(int percent) { return "Reading every frame: " + std::to_string(percent) + "%"; }
+std::string WalkLine(int percent) { return ui::FormatText(ui::kReadingEveryFramePercent, {std::to_string(percent)}); }
 
 }  // namespace
 
@@ -142,8 +130,8 @@ bool CMainDialog::HaveSource() {
 
 bool CMainDialog::WaitForOpen() {
     if (const std::shared_ptr<PendingOpen> pending = m_pendingOpen) {
-        Ui().RunWithProgress("Opening", [&](platform::ProgressReporter& reporter) {
-            const std::string text = "Reading every frame of " + engine::ExtractFileName(pending->path);
+        Ui().RunWithProgress(ui::kOpeningTitle, [&](platform::ProgressReporter& reporter) {
+            const std::string text = ui::FormatText(ui::kReadingEveryFrameOf, {engine::ExtractFileName(pending->path)});
             std::unique_lock lock(pending->mutex);
             while (!pending->finished) {
                 if (reporter.CancelRequested()) pending->cancel = true;
@@ -165,24 +153,29 @@ void CMainDialog::FinishOpen(const std::shared_ptr<PendingOpen>& pending) {
     switch (opened.error) {
     case engine::OpenError::None: break;
     case engine::OpenError::CannotOpen:
-    case engine::OpenError::NotRegularFile: MessageBox("Can not open the AC3 file!", kError); return;
-    case engine::OpenError::CannotRead: MessageBox("Can not read the AC3 file head!", kError); return;
-    case engine::OpenError::NoFrames: MessageBox("Can not read the AC3 file frame size!", kError); return;
-    case engine::OpenError::ReservedSampleRate: MessageBox("Unknown AC3 format!", kError); return;
-    case engine::OpenError::NotAStream: MessageBox("The file is not an AC3 or E-AC3 stream!", kError); return;
+    case engine::OpenError::NotRegularFile: ui::ShowMessage(*this, ui::kCannotOpenAc3); return;
+    case engine::OpenError::CannotRead: ui::ShowMessage(*this, ui::kCannotReadHead); return;
+    case engine::OpenError::NoFrames: ui::ShowMessage(*this, ui::kCannotReadFrameSize); return;
+    case engine::OpenError::ReservedSampleRate: ui::ShowMessage(*this, ui::kUnknownAc3Format); return;
+    case engine::OpenError::NotAStream: ui::ShowMessage(*this, ui::kNotAnAc3Stream); return;
     case engine::OpenError::Cancelled: return;
-    case engine::OpenError::Container: MessageBox(ContainerText(opened.container), kError); return;
+    case engine::OpenError::Container:
+        // "This file is a Matroska file, not an AC3 file! Please extract its
+        // audio track first (for example with mkvextract)."
+        ui::ShowMessage(*this, ui::kContainerNotAc3,
+                        {engine::ContainerPhrase(opened.container), engine::ContainerHint(opened.container)});
+        return;
     }
     if (opened.source->durationTicks() <= 0) {
-        AfxMessageBox(
-            "Can not open the AC3 total time! You may not install the AC3 decoder, or the file is corrupt.");
+        ui::ShowMessage(*this, ui::kCannotOpenTotalTime);
         return;
     }
 
     // Only now does anything change: the source, its label, the fields and
     // the preview all move to the new file together.
     m_source = opened.source;
-    m_strFileInfo = engine::ExtractFileName(pending->path) + "  (" + engine::FormatClock(m_source->wholeSeconds()) + ")";
+    m_strFileInfo = ui::FormatText(ui::kSourceLabel,
+                                   {engine::ExtractFileName(pending->path), engine::FormatClock(m_source->wholeSeconds())});
     // Only the label: what the user typed in the fields meanwhile stays.
     Ui().SetControlText(res::IDC_FILE_INFO, m_strFileInfo);
     ShowStreamInfo(static_cast<std::int64_t>(m_source->damage().size()));

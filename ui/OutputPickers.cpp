@@ -6,9 +6,10 @@
 #include "engine/PartNames.h"
 #include "engine/PathNames.h"
 #include "ui/MainDialog.h"
+#include "ui/Texts.h"
 
 bool CMainDialog::BrowseForFolder(std::string& folder) {
-    auto chosen = Ui().FolderDialog("Choose a folder");
+    auto chosen = Ui().FolderDialog(ui::kChooseFolderTitle);
     if (!chosen) return false;
     folder = *chosen;
     return true;
@@ -29,7 +30,8 @@ void CMainDialog::OnBrowseOutputFile() {
     const std::size_t nameStart = engine::FileNameStart(m_strOutputFile);
     std::string initialDir = nameStart == 0 ? std::string(".")
                                             : m_strOutputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
-    auto chosen = Ui().SaveFileDialog({"Select Output", "AC3 file(*.ac3)", "*.ac3", std::move(initialDir), {}, {}});
+    auto chosen = Ui().SaveFileDialog(
+        {ui::kSelectOutputTitle, ui::kAc3OutputFilter, ui::kAc3Pattern, std::move(initialDir), {}, {}});
     if (!chosen) return;
     // An E-AC3 source's cut keeps its kind of extension.
     const std::string extension =

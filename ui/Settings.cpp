@@ -1,6 +1,7 @@
 // The stored output locations.
 #include "engine/PathNames.h"
 #include "ui/DefaultLocations.h"
+#include "ui/JobRunner.h"
 #include "ui/MainDialog.h"
 
 // A stored output location, or the default in the user's music folder.
@@ -11,7 +12,7 @@ std::string CMainDialog::ReadOutputLocation(const std::string& key, const std::s
     // stored, so a missing folder is reported even then.
     auto music = services_.system.MusicFolder();
     if (!music) {
-        MessageBox("Can not get My Music directory!", "Error");
+        ui::ShowMessage(*this, ui::kNoMusicFolder);
         return profile.GetProfileString("Option", key, defaultPath);
     }
     return profile.GetProfileString("Option", key, *music + engine::GetFileNamePart(defaultPath));

@@ -4,7 +4,6 @@
 // reads its own mode's fields, has the engine plan it, and runs the plan.
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 #include "engine/SourceAccess.h"
 #include "engine/TimeUnits.h"
@@ -25,8 +24,7 @@ void CMainDialog::OnStartCut() {
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, start, end, m_strOutputFile),
-                      ui::kCutEmpty);
+    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, start, end, m_strOutputFile), ui::kCannotSplit);
 }
 
 void CMainDialog::OnStartSplitBySize() {
@@ -38,7 +36,7 @@ void CMainDialog::OnStartSplitBySize() {
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
     ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, m_nPartCount, m_strOutputDir),
-                      ui::kEqualPartEmpty);
+                      ui::kCannotSplit);
 }
 
 void CMainDialog::OnStartSplitByTime() {
@@ -56,7 +54,7 @@ void CMainDialog::OnStartSplitByTime() {
     ui::RunPlannedJob(*this,
                       engine::PlanPartsByDuration(*m_source,
                                                   engine::TicksFromMilliseconds(partMs), m_strOutputDir),
-                      ui::kDurationPartEmpty);
+                      ui::kCannotSplitEndNotAfterBegin);
 }
 
 int CMainDialog::OnPartCountDeltaPos(int pos, int delta) {
@@ -70,9 +68,8 @@ void CMainDialog::UpdatePartSizeLabel(int count) {
         return;
     }
     const std::int64_t kb = m_source->size() / count / 1024;
-    char text[32];
-    std::snprintf(text, sizeof text, "%dKB", static_cast<int>(static_cast<std::uint32_t>(kb)));
-    m_staticPartSize.SetWindowText(text);
+    m_staticPartSize.SetWindowText(
+        ui::FormatText(ui::kPartSizeKb, {std::to_string(static_cast<int>(static_cast<std::uint32_t>(kb)))}));
 }
 
 bool CMainDialog::OutputFileExists(const std::string& path) {

@@ -254,11 +254,7 @@ ReportAnswer ScriptedUi::ShowReport(const ReportSpec& report) {
         out_ << "report closed\n";
         return {};
     }
-    FileDialogSpec save;
-    save.title = "Save the report";
-    save.initialDir = report.saveFolder;
-    save.initialFile = report.saveName;
-    std::optional<std::string> path = NextPick("file save", save);
+    std::optional<std::string> path = NextPick("file save", report.save);
     if (!path) return {};
     return {ReportAnswer::Button::Save, std::move(*path)};
 }

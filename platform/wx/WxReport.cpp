@@ -47,9 +47,9 @@ ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
     constexpr int kRepairId = wxID_HIGHEST + 1;
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(&box, wxID_SAVE, "Save..."), 0, wxRIGHT, 8);
-    if (report.repair) buttons->Add(new wxButton(&box, kRepairId, "Repair..."), 0, wxRIGHT, 8);
-    buttons->Add(new wxButton(&box, wxID_CLOSE, "Close"), 0);
+    buttons->Add(new wxButton(&box, wxID_SAVE, wxString::FromUTF8(report.saveButton)), 0, wxRIGHT, 8);
+    if (report.repair) buttons->Add(new wxButton(&box, kRepairId, wxString::FromUTF8(report.repairButton)), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(&box, wxID_CLOSE, wxString::FromUTF8(report.closeButton)), 0);
     sizer->Add(buttons, 0, wxEXPAND | wxALL, 8);
     box.SetSizer(sizer);
     // Room for the columns, the margins and a scroll bar.
@@ -70,8 +70,11 @@ ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
                 return {ReportAnswer::Button::Repair, *path};
             continue;
         }
-        wxFileDialog save(&box, "Save the report", wxString::FromUTF8(report.saveFolder),
-                          wxString::FromUTF8(report.saveName), "Text file (*.txt)|*.txt", wxFD_SAVE);
+        const FileDialogSpec& spec = report.save;
+        wxFileDialog save(&box, wxString::FromUTF8(spec.title), wxString::FromUTF8(spec.initialDir),
+                          wxString::FromUTF8(spec.initialFile),
+                          wxString::FromUTF8(spec.filterName) + "|" + wxString::FromUTF8(spec.filterPattern),
+                          wxFD_SAVE);
         if (save.ShowModal() == wxID_OK) {
             wxString path = save.GetDirectory();
             if (!path.EndsWith("/")) path += "/";
