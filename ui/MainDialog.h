@@ -13,6 +13,7 @@
 #include "platform/DialogControl.h"
 #include "platform/DialogHandler.h"
 #include "platform/Services.h"
+#include "preview/PreviewPlayer.h"
 #include "preview/SeekSlider.h"
 
 class CMainDialog : public platform::DialogHandler {
@@ -74,6 +75,11 @@ public:
     // the label, the preview and every job describe the same file.
     std::shared_ptr<const engine::Source> m_source;
     platform::Services* m_hInstance;     // handed to the preview player
+    // The preview of the open source, null when there is none; made and
+    // let go only by CreatePreview and DestroyPreview.
+    std::unique_ptr<PreviewPlayer> m_preview;
+    // What the players remember from one to the next.
+    PreviewMemory m_previewMemory;
     int m_nSliderPos = 0;
     std::string m_strOutputDir;
     int m_nSplitSeconds = 0;
@@ -158,6 +164,8 @@ public:
 
     // --- Preview controls (ui/PreviewControls.cpp) ---
     int CreatePreview(const std::string& path);
+    // The preview player, or null.
+    PreviewPlayer* Preview() const { return m_preview.get(); }
     int DestroyPreview();
     void RefreshPosition();
     int SeekToSlider(int pos);
