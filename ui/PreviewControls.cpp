@@ -29,7 +29,7 @@ std::string PositionText(platform::MediaTime position, const engine::Source* sou
 // cut and split. The player says once why it cannot play it and closes; a
 // closed player stays until the source goes, its controls doing nothing.
 int CMainDialog::CreatePreview(const std::string& path) {
-    m_preview = std::make_unique<PreviewPlayer>(*m_hInstance, &Ui(), m_previewMemory);
+    m_preview = std::make_unique<PreviewPlayer>(services_, &Ui(), m_previewMemory);
     // Read and not used: nothing writes it, and a new player always opens
     // in a window.
     services_.profile.GetProfileInt("Setup", "g_bFullscreen", 0);
@@ -43,7 +43,7 @@ int CMainDialog::DestroyPreview() {
         if (m_preview->State() != PlayerState::Closed) m_preview->Close();
         m_preview.reset();
     }
-    m_nSliderPos = 0;
+    m_sliderPosition = 0;
     m_sliderSeek.SetPos(0);
     // The repaint refreshes the position text, then "00:00:00.000 / ...".
     Ui().InvalidateDialog();
@@ -53,7 +53,7 @@ int CMainDialog::DestroyPreview() {
 void CMainDialog::RefreshPosition() {
     if (m_staticPosition.GetDlgCtrlID() == 0) return;  // not attached yet
     // While the user drags the slider, its thumb follows the mouse.
-    if (AfxGetApp() != nullptr && AfxGetApp()->m_bSeekDragging == 1) return;
+    if (AfxGetApp() != nullptr && AfxGetApp()->m_seekDragging == 1) return;
     if (!m_preview) {
         m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), m_source.get()));
         return;
@@ -62,9 +62,9 @@ void CMainDialog::RefreshPosition() {
     const auto end = m_preview->End().count();
     m_staticPosition.SetWindowText(PositionText(m_preview->Position(), m_source.get()));
     // Until the first poll the end of the media is not known.
-    m_nSliderPos =
+    m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
-    m_sliderSeek.SetPos(m_nSliderPos);
+    m_sliderSeek.SetPos(m_sliderPosition);
 }
 
 int CMainDialog::SeekToSlider(int pos) {
@@ -105,13 +105,13 @@ static bool TakePlayPosition(PreviewPlayer* player, int& hours, int& minutes, in
 }
 
 void CMainDialog::OnStartTime() {
-    if (!TakePlayPosition(m_preview.get(), m_nStartHour, m_nStartMinute, m_nStartSecond, m_nStartMillisecond)) return;
+    if (!TakePlayPosition(m_preview.get(), m_startHour, m_startMinute, m_startSecond, m_startMillisecond)) return;
     ExchangeStartTime(false);
     UpdateJobSummary();
 }
 
 void CMainDialog::OnEndTime() {
-    if (!TakePlayPosition(m_preview.get(), m_nEndHour, m_nEndMinute, m_nEndSecond, m_nEndMillisecond)) return;
+    if (!TakePlayPosition(m_preview.get(), m_endHour, m_endMinute, m_endSecond, m_endMillisecond)) return;
     ExchangeEndTime(false);
     UpdateJobSummary();
 }
@@ -119,10 +119,10 @@ void CMainDialog::OnEndTime() {
 // The preview window was closed: the player goes, and with it the source.
 void CMainDialog::OnClosePreview() {
     DestroyPreview();
-    m_strFileInfo.clear();
+    m_sourceLabel.clear();
     m_source.reset();
-    m_nStartHour = m_nStartMinute = m_nStartSecond = m_nStartMillisecond = 0;
-    m_nEndHour = m_nEndMinute = m_nEndSecond = m_nEndMillisecond = 0;
+    m_startHour = m_startMinute = m_startSecond = m_startMillisecond = 0;
+    m_endHour = m_endMinute = m_endSecond = m_endMillisecond = 0;
     m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), nullptr));
     UpdateData(false);
     ShowStreamInfo(0);
@@ -130,6 +130,6 @@ void CMainDialog::OnClosePreview() {
 }
 
 void CMainDialog::OnSeekReleased() {
-    m_nSliderPos = m_sliderSeek.GetPos();
-    SeekToSlider(m_nSliderPos);
+    m_sliderPosition = m_sliderSeek.GetPos();
+    SeekToSlider(m_sliderPosition);
 }

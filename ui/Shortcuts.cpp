@@ -80,7 +80,7 @@ void CMainDialog::OnDropFiles(const std::vector<std::string>& paths) {
 }
 
 void CMainDialog::OnOpenAtStart() {
-    const std::string path = std::move(m_strOpenAtStart);
-    m_strOpenAtStart.clear();
+    const std::string path = std::move(m_pathToOpenAtStart);
+    m_pathToOpenAtStart.clear();
     if (!path.empty()) OpenSourcePath(path);
 }
