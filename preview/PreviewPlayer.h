@@ -75,7 +75,9 @@ public:
 
     PlayerState State() const { return state_; }
     // Playing, or about to: Play was pressed while the graph is being built.
-    bool PlayingOrAboutTo() const { return state_ == PlayerState::Playing || (state_ == PlayerState::Opening && playWhenReady_); }
+    bool PlayingOrAboutTo() const {
+        return state_ == PlayerState::Playing || (state_ == PlayerState::Opening && playWhenReady_);
+    }
     // The position and the end of the media as last polled; the end is 0
     // until the first poll.
     platform::MediaTime Position() const { return position_; }

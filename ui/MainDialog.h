@@ -58,19 +58,19 @@ public:
     platform::DialogControl m_spinPartCount;   // 1025
     platform::DialogControl m_staticPartSize;  // 1020
     platform::DialogControl m_staticPosition;  // 1015
-    CSeekSlider m_sliderSeek;            // 1012
-    std::string m_sourceLabel;           // 1001; empty means no source is open
-    int m_startHour = 0;                // 1003
-    int m_startMinute = 0;              // 1004
-    int m_startSecond = 0;              // 1005, whole seconds
-    int m_startMillisecond = 0;         // 1005, the fraction, with the seconds' sign
-    int m_endHour = 0;                  // 1006
-    int m_endMinute = 0;                // 1007
-    int m_endSecond = 0;                // 1008, whole seconds
-    int m_endMillisecond = 0;           // 1008, the fraction
-    std::string m_outputFile;         // 1010
-    int m_partCount = 2;                // 1018
-    int m_iconId = 0;                     // the program icon's resource id
+    CSeekSlider m_sliderSeek;                  // 1012
+    std::string m_sourceLabel;                 // 1001; empty means no source is open
+    int m_startHour = 0;                       // 1003
+    int m_startMinute = 0;                     // 1004
+    int m_startSecond = 0;                     // 1005, whole seconds
+    int m_startMillisecond = 0;                // 1005, the fraction, with the seconds' sign
+    int m_endHour = 0;                         // 1006
+    int m_endMinute = 0;                       // 1007
+    int m_endSecond = 0;                       // 1008, whole seconds
+    int m_endMillisecond = 0;                  // 1008, the fraction
+    std::string m_outputFile;                  // 1010
+    int m_partCount = 2;                       // 1018
+    int m_iconId = 0;                          // the program icon's resource id
     // The open source, null when none. Set only by a successful open, so
     // the label, the preview and every job describe the same file.
     std::shared_ptr<const engine::Source> m_source;

@@ -256,7 +256,8 @@ void GstPlaybackGraph::FinishOpen(gchar* uri, GstStateChangeReturn change, bool 
     std::lock_guard lock(mutex_);
     openOutcome_ = failure ? Status(Fail(*failure)) : Status();
     if (announce && !closing_)
-        QueueEvent(failure ? GraphEvent{GraphEvent::Kind::CannotPlay, *failure} : GraphEvent{GraphEvent::Kind::Ready, {}});
+        QueueEvent(failure ? GraphEvent{GraphEvent::Kind::CannotPlay, *failure}
+                           : GraphEvent{GraphEvent::Kind::Ready, {}});
 }
 
 // --- Events ---
