@@ -30,7 +30,7 @@ CMainApp::~CMainApp() {
 }
 
 void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
-    m_strFileToOpen.clear();
+    m_pathToOpen.clear();
     bool optionsEnded = false;
     for (const std::string& arg : args) {
         if (!optionsEnded && arg == "--") {
@@ -40,7 +40,7 @@ void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
         // A lone "-" is a name: there is no standard input to read a source from.
         if (!optionsEnded && arg.size() > 1 && arg.front() == '-') continue;
         if (arg.empty()) continue;
-        m_strFileToOpen = WholePath(arg);
+        m_pathToOpen = WholePath(arg);
         return;
     }
 }
@@ -48,7 +48,7 @@ void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
 bool CMainApp::InitInstance() {
     services_.profile.SetRegistryKey("Pellimor");
     CMainDialog dialog(services_, nullptr);
-    dialog.m_strOpenAtStart = m_strFileToOpen;
+    dialog.m_pathToOpenAtStart = m_pathToOpen;
     dialog.DoModal();
     return false;
 }

@@ -20,7 +20,7 @@ public:
     // name is taken from the current folder.
     void ParseCommandLine(const std::vector<std::string>& args);
     // The source named on the command line, as a whole path; empty for none.
-    const std::string& FileToOpen() const { return m_strFileToOpen; }
+    const std::string& FileToOpen() const { return m_pathToOpen; }
 
     // Runs the program; returns false, as the program keeps no message
     // loop of its own after the dialog.
@@ -29,11 +29,11 @@ public:
     platform::Services& Services() { return services_; }
 
     // 1 while the left mouse button is held down on the position slider.
-    int m_bSeekDragging = 0;
+    int m_seekDragging = 0;
 
 private:
     platform::Services& services_;
-    std::string m_strFileToOpen;
+    std::string m_pathToOpen;
 };
 
 // The one application object, or null outside a run.

@@ -54,7 +54,9 @@ bool WxApp::OnInit() {
 int WxApp::OnRun() {
     const std::string appName = GetAppName().utf8_string();
     GstMediaFramework media;
-    media.Initialize();  // GStreamer is ready before any window needs it
+    // GStreamer is ready before any window needs it; one that does not
+    // start says so when a preview is made.
+    static_cast<void>(media.Initialize());
     XdgSystemInfo system(appName);
     IniProfileStore profile(IniProfileStore::DefaultConfigHome(), appName);
     WxProgramIcon icon(system.ExecutableFolder(), system.InstalledDataFolder());

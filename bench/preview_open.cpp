@@ -4,7 +4,7 @@
 // Prints, over several runs after one warm-up:
 //   graph   the playback graph made, rendered (prerolled to PAUSED) and its
 //           stop position read, as the player needs it;
-//   player  CPreviewPlayer::OpenMedia on the scripted desktop, all the
+//   player  PreviewPlayer::Open on the scripted desktop, all the
 //           dialog waits for (window, graph, the build started);
 //   ready   from then until the player has taken the built graph (every
 //           role, the hidden window's title and timer);
@@ -63,23 +63,25 @@ int main(int argc, char** argv) {
     platform::IniProfileStore profile(platform::IniProfileStore::DefaultConfigHome(), system.ApplicationName());
     platform::GstMediaFramework media;
     platform::Services services{ui, windows, profile, system, media};
-    if (platform::Failed(media.Initialize())) {
+    if (!media.Initialize()) {
         std::fprintf(stderr, "preview_open: GStreamer does not start\n");
         return 1;
     }
 
     std::vector<double> graphMs, playerMs, readyMs;
-    auto awaitReady = [&loop](const CPreviewPlayer& player) {
-        while (player.nState == CPreviewPlayer::Opening) loop.RunFor(1);
-        return player.nState != CPreviewPlayer::Closed;
+    auto awaitReady = [&loop](const PreviewPlayer& player) {
+        while (player.State() == PlayerState::Opening) loop.RunFor(1);
+        return player.State() != PlayerState::Closed;
     };
+    PreviewMemory memory;
     for (int run = 0; run <= kRuns; ++run) {
         const auto start = Clock::now();
-        std::unique_ptr<platform::IGraphBuilder> graph;
-        platform::IMediaSeeking* seeking = nullptr;
+        auto made = media.CreateGraph();
+        std::unique_ptr<platform::PlaybackGraph> graph = made ? std::move(made.value()) : nullptr;
         std::int64_t stop = 0;
-        if (platform::Failed(media.CreateGraph(&graph)) || platform::Failed(graph->RenderFile(path)) ||
-            platform::Failed(graph->QueryMediaSeeking(&seeking)) || platform::Failed(seeking->GetStopPosition(&stop))) {
+        if (graph && graph->Open(path))
+            if (const auto end = graph->Duration()) stop = end->count();
+        if (stop == 0) {
             std::fprintf(stderr, "preview_open: cannot render %s\n", path.c_str());
             return 1;
         }
@@ -92,10 +94,9 @@ int main(int argc, char** argv) {
         graphMs.push_back(Ms(rendered - start));
     }
     for (int run = 0; run < kRuns; ++run) {
-        CPreviewPlayer player(&services, &ui);
-        player.szFileName = path;
+        PreviewPlayer player(services, &ui, memory);
         const auto start = Clock::now();
-        const int opened = player.OpenMedia();
+        const bool opened = player.Open(path);
         const auto returned = Clock::now();
         playerMs.push_back(Ms(returned - start));
         if (!opened || !awaitReady(player)) {
@@ -110,9 +111,8 @@ int main(int argc, char** argv) {
     Report("player", playerMs);
     Report("ready", readyMs);
 
-    CPreviewPlayer player(&services, &ui);
-    player.szFileName = path;
-    player.OpenMedia();
+    PreviewPlayer player(services, &ui, memory);
+    player.Open(path);
     awaitReady(player);
     constexpr int kPolls = 2000;
     const auto pollStart = Clock::now();

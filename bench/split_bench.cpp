@@ -25,9 +25,11 @@ namespace {
 
 class NoMediaFramework final : public platform::MediaFramework {
 public:
-    platform::HRESULT Initialize() override { return platform::S_OK; }
+    platform::Status Initialize() override { return {}; }
     void Uninitialize() override {}
-    platform::HRESULT CreateGraph(std::unique_ptr<platform::IGraphBuilder>*) override { return platform::E_FAIL; }
+    platform::Result<std::unique_ptr<platform::PlaybackGraph>> CreateGraph() override {
+        return platform::Fail("the benchmark plays nothing");
+    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,33 +17,28 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-// Window style bits, with the values and meaning they have on Windows: a
-// window with WS_CAPTION has a title bar and frame, a WS_POPUP window has
-// neither (full screen).
-inline constexpr long WS_POPUP = static_cast<long>(0x80000000u);
-inline constexpr long WS_CHILD = 0x40000000;
-inline constexpr long WS_VISIBLE = 0x10000000;
-inline constexpr long WS_CLIPCHILDREN = 0x02000000;
-inline constexpr long WS_CAPTION = 0x00C00000;
-inline constexpr long WS_SYSMENU = 0x00080000;
-inline constexpr long WS_THICKFRAME = 0x00040000;
-inline constexpr long WS_MINIMIZEBOX = 0x00020000;
-
-// Where SetWindowPos puts a window in the z-order.
+// Where a window goes in the z-order.
 enum class ZOrder {
     Top,        // above the other windows of its level
     TopMost,    // above every window that is not topmost, and stays there
     NoTopMost,  // back among the ordinary windows, above them
 };
 
-// SetWindowPos flags, as on Windows.
-inline constexpr unsigned SWP_NOSIZE = 0x0001;
-inline constexpr unsigned SWP_NOMOVE = 0x0002;
-inline constexpr unsigned SWP_NOZORDER = 0x0004;
-inline constexpr unsigned SWP_FRAMECHANGED = 0x0020;
-inline constexpr unsigned SWP_SHOWWINDOW = 0x0040;
-inline constexpr unsigned SWP_HIDEWINDOW = 0x0080;
-inline constexpr unsigned SWP_NOOWNERZORDER = 0x0200;
+struct Point {
+    int x = 0, y = 0;
+};
+struct Size {
+    int width = 0, height = 0;
+};
+
+// A window's new place: its place in the z-order always; its origin, its
+// outer size and whether it is shown where given, the rest left as it is.
+struct WindowPlacement {
+    ZOrder order = ZOrder::Top;
+    std::optional<Point> origin;
+    std::optional<Size> size;
+    std::optional<bool> shown;
+};
 
 // Desktop measures (GetSystemMetrics).
 enum class SystemMetric {
@@ -57,7 +53,7 @@ enum class SystemMetric {
 enum class MouseAction { Move, LeftUp, RightUp, MiddleUp };
 
 // Keys the preview window reports on release.
-inline constexpr int VK_ESCAPE = 0x1B;
+enum class Key { Escape, Other };
 
 // A context menu as shown: items in order, an id of 0 is a separator.
 struct PopupMenuItem {
@@ -93,7 +89,7 @@ public:
     // Part of the window must be drawn again.
     virtual void OnPaint() = 0;
     // A key was released while the window had the focus.
-    virtual void OnKeyUp(int key) = 0;
+    virtual void OnKeyUp(Key key) = 0;
     // The mouse moved or a button was released; x and y in client pixels.
     virtual void OnMouse(MouseAction action, int x, int y) = 0;
     // An item of the context menu was chosen.
@@ -131,14 +127,12 @@ public:
     // Client coordinates to screen coordinates.
     virtual void ClientToScreen(int* x, int* y) const = 0;
 
-    // The style bits (WS_*): WS_CAPTION gives a title bar and frame, WS_POPUP
-    // a bare window. SetStyle changes the decoration only; WS_VISIBLE in it is
-    // ignored (showing and hiding go through Show and SetWindowPos).
-    virtual long GetStyle() const = 0;
-    virtual void SetStyle(long style) = 0;
-    // Moves (x, y), sizes (cx, cy, the outer size), raises and shows or hides
-    // the window in one step; SWP_* flags leave parts out.
-    virtual void SetWindowPos(ZOrder order, int x, int y, int cx, int cy, unsigned flags) = 0;
+    // A decorated window has a title bar and frame; a bare one has neither
+    // (full screen). New windows are decorated.
+    virtual bool IsDecorated() const = 0;
+    virtual void SetDecorated(bool decorated) = 0;
+    // Restacks, moves, sizes and shows or hides the window in one step.
+    virtual void Place(const WindowPlacement& placement) = 0;
     // Brings the window to the foreground with the keyboard focus; nothing
     // visible happens while it is hidden.
     virtual void Activate() = 0;
@@ -161,18 +155,15 @@ public:
 
     virtual int GetSystemMetrics(SystemMetric metric) const = 0;
 
-    // Changes the main dialog's place in the z-order and shows or hides it
-    // (SWP_SHOWWINDOW, SWP_HIDEWINDOW), without moving or sizing it.
-    virtual void SetMainDialogPos(ZOrder order, unsigned flags) = 0;
+    // Changes the main dialog's place in the z-order and shows or hides it,
+    // without moving or sizing it.
+    virtual void RestackMainDialog(ZOrder order, bool shown) = 0;
     // Shows the main dialog in its normal size and brings it to the
     // foreground.
     virtual void ActivateMainDialog() = 0;
 
-    // The mouse cursor's display counter, as on Windows: ShowCursor(true)
-    // adds one, ShowCursor(false) takes one away, and the cursor is seen
-    // over the program's windows while the counter is 0 or more. Returns
-    // the new counter.
-    virtual int ShowCursor(bool show) = 0;
+    // Shows or hides the mouse cursor over the program's windows.
+    virtual void SetCursorVisible(bool visible) = 0;
     // Milliseconds since some fixed moment, wrapping at 2^32 (timeGetTime).
     virtual std::uint32_t TickCount() const = 0;
 };

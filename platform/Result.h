@@ -1,25 +1,54 @@
-// Result codes of the media and window services, shaped like COM's HRESULT:
-// negative values are failures, and the messages that print one show its
-// 32-bit pattern in hex.
+// What an operation of the media and window services gives back: its value,
+// or the reason it failed, in words a message can show.
 #pragma once
-#include <cstdint>
+#include <string>
+#include <utility>
+#include <variant>
 
 namespace platform {
 
-using HRESULT = std::int32_t;
+// Why something failed.
+struct Failure {
+    std::string reason;
+};
 
-inline constexpr HRESULT S_OK = 0;
-inline constexpr HRESULT S_FALSE = 1;
-inline constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
-inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
-inline constexpr HRESULT E_POINTER = static_cast<HRESULT>(0x80004003u);
-inline constexpr HRESULT E_ABORT = static_cast<HRESULT>(0x80004004u);  // timed out, nothing waiting
-inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
-inline constexpr HRESULT E_UNEXPECTED = static_cast<HRESULT>(0x8000FFFFu);
-// The file could not be rendered: no stream the media framework can decode.
-inline constexpr HRESULT VFW_E_CANNOT_RENDER = static_cast<HRESULT>(0x80040218u);
+inline Failure Fail(std::string reason) { return Failure{std::move(reason)}; }
 
-inline constexpr bool Failed(HRESULT hr) { return hr < 0; }
-inline constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
+// A value of T, or a Failure.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : held_(std::move(value)) {}
+    Result(Failure failure) : held_(std::move(failure)) {}
+
+    bool ok() const { return held_.index() == 0; }
+    explicit operator bool() const { return ok(); }
+    const T& value() const { return std::get<0>(held_); }
+    T& value() { return std::get<0>(held_); }
+    const T& operator*() const { return value(); }
+    const T* operator->() const { return &value(); }
+    const std::string& reason() const { return std::get<1>(held_).reason; }
+
+private:
+    std::variant<T, Failure> held_;
+};
+
+// Success with nothing to give back, or a Failure.
+template <>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Failure failure) : failed_(true), reason_(std::move(failure.reason)) {}
+
+    bool ok() const { return !failed_; }
+    explicit operator bool() const { return ok(); }
+    const std::string& reason() const { return reason_; }
+
+private:
+    bool failed_ = false;
+    std::string reason_;
+};
+
+using Status = Result<void>;
 
 }  // namespace platform

@@ -8,8 +8,6 @@
 
 using namespace platform;
 
-int g_bMainOnTop = 1;
-
 namespace {
 
 // The cursor hides after more than this long without a mouse message.
@@ -18,138 +16,139 @@ constexpr int kIdleCursorPeriodMs = 50000;
 
 }  // namespace
 
-void CPreviewPlayer::ShowMouseCursor() {
-    while (nCursorCount < 0) nCursorCount = hInstance->windows.ShowCursor(true);
+void PreviewPlayer::ShowMouseCursor() {
+    if (!cursorHidden_) return;
+    services_.windows.SetCursorVisible(true);
+    cursorHidden_ = false;
 }
 
-void CPreviewPlayer::HideMouseCursor() {
-    while (nCursorCount >= 0) nCursorCount = hInstance->windows.ShowCursor(false);
+void PreviewPlayer::HideMouseCursor() {
+    if (cursorHidden_) return;
+    services_.windows.SetCursorVisible(false);
+    cursorHidden_ = true;
 }
 
-void CPreviewPlayer::HideIdleCursor() {
+void PreviewPlayer::HideIdleCursor() {
     // An unsigned difference: right across the tick count's wrap as well.
-    if (bFullScreen == 1 && hInstance->windows.TickCount() - dwLastActivity > kCursorIdleMs) HideMouseCursor();
+    if (fullScreen_ && services_.windows.TickCount() - lastActivity_ > kCursorIdleMs) HideMouseCursor();
 }
 
-bool CPreviewPlayer::SwitchFullScreen() {
-    if (bAudioOnly == 1 || pVW == nullptr) return false;
-    return bFullScreen == 0 ? EnterFullScreen() : LeaveFullScreen();
+bool PreviewPlayer::SwitchFullScreen() {
+    if (!hasVideo_ || !graphReady_) return false;
+    return fullScreen_ ? LeaveFullScreen() : EnterFullScreen();
 }
 
-bool CPreviewPlayer::EnterFullScreen() {
-    if (pVW == nullptr) return false;
-    auto& windows = hInstance->windows;
-    const int cx = windows.GetSystemMetrics(SystemMetric::CxScreen);
-    const int cy = windows.GetSystemMetrics(SystemMetric::CyScreen);
-    rcRestore = m_hWnd->GetWindowRect();
-    lRestoreStyle = m_hWnd->GetStyle() | WS_VISIBLE;
-    m_hWnd->SetStyle(WS_POPUP | WS_CLIPCHILDREN);
-    m_hWnd->SetWindowPos(ZOrder::Top, 0, 0, cx, cy, SWP_NOOWNERZORDER | SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+bool PreviewPlayer::EnterFullScreen() {
+    if (!graphReady_) return false;
+    auto& windows = services_.windows;
+    const int screenWidth = windows.GetSystemMetrics(SystemMetric::CxScreen);
+    const int screenHeight = windows.GetSystemMetrics(SystemMetric::CyScreen);
+    restoreRect_ = window_->GetWindowRect();
+    restoreDecorated_ = window_->IsDecorated();
+    window_->SetDecorated(false);
+    window_->Place({ZOrder::Top, Point{0, 0}, Size{screenWidth, screenHeight}, true});
 
-    int width = 0, height = 0;
-    // Without a video size the window stays restyled over the screen, but
-    // full screen is not entered (no size known is taken as no video).
-    if (pBV == nullptr || Failed(pBV->GetVideoSize(&width, &height))) return false;
-    const VideoPlacement video = PlaceFullScreenVideo(cx, cy, width, height);
-    pVW->SetWindowPosition(video.left, video.top, video.width, video.height);
+    // Without a video size the window stays bare over the screen, but full
+    // screen is not entered (no size known is taken as no video).
+    const auto native = graph_->NativeVideoSize();
+    if (!native) return false;
+    const VideoPlacement video = PlaceFullScreenVideo(screenWidth, screenHeight, native->width, native->height);
+    static_cast<void>(graph_->PlaceVideo({video.left, video.top, video.width, video.height}));
 
-    dwLastActivity = windows.TickCount();
-    m_hWnd->SetTimer(kIdleCursorTimer, kIdleCursorPeriodMs);
-    bFullScreen = 1;
-    bOwnerShown = 1;
+    lastActivity_ = windows.TickCount();
+    window_->SetTimer(kIdleCursorTimer, kIdleCursorPeriodMs);
+    fullScreen_ = true;
+    mainDialogShown_ = true;
     return true;
 }
 
-bool CPreviewPlayer::LeaveFullScreen() {
-    if (pVW == nullptr) return false;
-    auto& windows = hInstance->windows;
-    m_hWnd->SetStyle(lRestoreStyle);
-    const unsigned show = bVideoShown == 1 ? SWP_SHOWWINDOW : SWP_HIDEWINDOW;
-    m_hWnd->SetWindowPos(ZOrder::TopMost, rcRestore.left, rcRestore.top, rcRestore.Width(), rcRestore.Height(),
-                         SWP_NOOWNERZORDER | SWP_FRAMECHANGED | show);
-    m_hWnd->KillTimer(kIdleCursorTimer);
+bool PreviewPlayer::LeaveFullScreen() {
+    if (!graphReady_) return false;
+    auto& windows = services_.windows;
+    window_->SetDecorated(restoreDecorated_);
+    const bool shown = videoShown_;
+    window_->Place({ZOrder::TopMost, Point{restoreRect_.left, restoreRect_.top},
+                    Size{restoreRect_.Width(), restoreRect_.Height()}, shown});
+    window_->KillTimer(kIdleCursorTimer);
     ShowMouseCursor();
-    dwLastActivity = windows.TickCount();
-    bFullScreen = 0;
-    windows.SetMainDialogPos(ZOrder::Top, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
-    m_hWnd->SetWindowPos(ZOrder::NoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | show);
+    lastActivity_ = windows.TickCount();
+    fullScreen_ = false;
+    windows.RestackMainDialog(ZOrder::Top, true);
+    window_->Place({ZOrder::NoTopMost, std::nullopt, std::nullopt, shown});
     return true;
 }
 
-void CPreviewPlayer::OnPreviewClick() {
-    if (pVW == nullptr) return;
-    auto& windows = hInstance->windows;
-    constexpr unsigned kInPlace = SWP_NOMOVE | SWP_NOSIZE;
-    if (bFullScreen == 1) {
-        if (bOwnerShown == 1)
-            windows.SetMainDialogPos(ZOrder::NoTopMost, kInPlace | SWP_HIDEWINDOW);
+void PreviewPlayer::OnPreviewClick() {
+    if (!graphReady_) return;
+    auto& windows = services_.windows;
+    if (fullScreen_) {
+        if (mainDialogShown_)
+            windows.RestackMainDialog(ZOrder::NoTopMost, false);
         else
-            windows.SetMainDialogPos(ZOrder::TopMost, kInPlace | SWP_SHOWWINDOW);
-        bOwnerShown = bOwnerShown == 1 ? 0 : 1;
+            windows.RestackMainDialog(ZOrder::TopMost, true);
+        mainDialogShown_ = !mainDialogShown_;
         return;
     }
-    if (g_bMainOnTop == 0) {
-        windows.SetMainDialogPos(ZOrder::TopMost, kInPlace | SWP_SHOWWINDOW);
+    if (!memory_.mainDialogOnTop) {
+        windows.RestackMainDialog(ZOrder::TopMost, true);
     } else {
-        windows.SetMainDialogPos(ZOrder::NoTopMost, kInPlace | SWP_SHOWWINDOW);
-        m_hWnd->SetWindowPos(ZOrder::Top, 0, 0, 0, 0, kInPlace | SWP_SHOWWINDOW);
+        windows.RestackMainDialog(ZOrder::NoTopMost, true);
+        window_->Place({ZOrder::Top, std::nullopt, std::nullopt, true});
     }
-    g_bMainOnTop = g_bMainOnTop == 1 ? 0 : 1;
+    memory_.mainDialogOnTop = !memory_.mainDialogOnTop;
 }
 
-void CPreviewPlayer::ShowContextMenu(PreviewWindow* hwnd, int x, int y) {
+void PreviewPlayer::ShowContextMenu(int x, int y) {
     const res::MenuTemplate& menu = res::PreviewMenuTemplate();
     if (menu.items.empty()) {
-        hInstance->ui.MessageBox({BoxKind::Ownerless, "error", "error", BoxButtons::Ok, BoxIcon::None});
+        services_.ui.MessageBox({BoxKind::Ownerless, "error", "error", BoxButtons::Ok, BoxIcon::None});
         return;
     }
-    // Loaded afresh each time: every item starts enabled and unchecked.
+    // Made afresh each time: every item starts enabled and unchecked.
     PopupMenu popup;
     popup.title = menu.popupTitle;
     for (const auto& item : menu.items) popup.items.push_back({item.id, item.text});
     UpdateMenuItems(popup);
 
-    if (bFullScreen == 0) {
-        hwnd->ClientToScreen(&x, &y);
-    } else {
+    if (!fullScreen_) {
+        window_->ClientToScreen(&x, &y);
+    } else if (const auto video = graph_->VideoRectangle()) {
         // The full-screen window starts at the screen's origin.
-        int left = 0, top = 0, width = 0, height = 0;
-        pVW->GetWindowPosition(&left, &top, &width, &height);
-        x += left;
-        y += top;
+        x += video->left;
+        y += video->top;
     }
-    hwnd->TrackPopupMenu(popup, x, y);
+    window_->TrackPopupMenu(popup, x, y);
 }
 
-void CPreviewPlayer::UpdateMenuItems(PopupMenu& popup) {
-    auto set = [&popup](int id, bool PopupMenuItem::*flag) {
-        if (auto* item = popup.Find(id)) item->*flag = true;
+void PreviewPlayer::UpdateMenuItems(PopupMenu& popup) const {
+    auto gray = [&popup](int id) {
+        if (auto* item = popup.Find(id)) item->grayed = true;
     };
-    if (auto* item = popup.Find(res::ID_PREVIEW_FULL_SCREEN)) item->checked = bFullScreen == 1;
-    switch (nState) {
-    case Stopped:
-        set(res::ID_PREVIEW_PAUSE, &PopupMenuItem::grayed);
-        set(res::ID_PREVIEW_STOP, &PopupMenuItem::grayed);
+    if (auto* item = popup.Find(res::ID_PREVIEW_FULL_SCREEN)) item->checked = fullScreen_;
+    switch (state_) {
+    case PlayerState::Stopped:
+        gray(res::ID_PREVIEW_PAUSE);
+        gray(res::ID_PREVIEW_STOP);
         break;
-    case Paused:
-        set(res::ID_PREVIEW_PAUSE, &PopupMenuItem::grayed);
+    case PlayerState::Paused:
+        gray(res::ID_PREVIEW_PAUSE);
         break;
-    case Running:
-        set(res::ID_PREVIEW_PLAY, &PopupMenuItem::grayed);
+    case PlayerState::Playing:
+        gray(res::ID_PREVIEW_PLAY);
         break;
     default:
         break;
     }
 }
 
-void CPreviewPlayer::OnMenuCommand(int id) {
+void PreviewPlayer::OnMenuCommand(int id) {
     switch (id) {
     case res::ID_PREVIEW_PLAY: Play(); break;
     case res::ID_PREVIEW_PAUSE: Pause(); break;
     case res::ID_PREVIEW_STOP: Stop(); break;
     case res::ID_PREVIEW_CLOSE: OnClose(); break;
     case res::ID_PREVIEW_FULL_SCREEN: SwitchFullScreen(); break;
-    case res::ID_PREVIEW_NORMAL_SIZE: InitVideoWindow(1, 1); break;
+    case res::ID_PREVIEW_NORMAL_SIZE: static_cast<void>(FitWindowToVideo(1, 1)); break;
     default: break;
     }
 }

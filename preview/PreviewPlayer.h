@@ -1,7 +1,7 @@
 // The preview player: plays a media file through a playback graph in its own
 // top-level window, which stays hidden for media without video (every AC3
 // source). The main dialog drives it with Play, Pause, Stop and the position
-// slider; the window's timer 2 polls the position once a second and tells
+// slider; the window's poll timer reads the position once a second and tells
 // the dialog. For media with video the window shows the picture and offers
 // full screen, a context menu and mouse control of the dialog's z-order.
 //
@@ -11,12 +11,12 @@
 // and closes itself). Play pressed meanwhile plays as soon as the graph is
 // cued; Pause and Stop take that back.
 //
-// One player exists at a time, reached through g_pPreviewPlayer; the main
-// dialog creates it for every source it opens and deletes it when the
-// source is closed or replaced.
+// The main dialog owns the player: it makes one for every source it opens
+// and lets it go when the source is closed or replaced.
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/MediaGraph.h"
@@ -27,50 +27,73 @@
 inline constexpr int kIdleCursorTimer = 1;  // full screen: hide an idle cursor
 inline constexpr int kPollTimer = 2;        // position poll
 
-// The player handles what its window reports (PreviewWindowEvents).
-class CPreviewPlayer : public platform::PreviewWindowEvents {
-public:
-    // Play states. Opening: the graph is being built and cued.
-    enum { Stopped = 0, Paused = 1, Running = 2, Closed = 3, Opening = 4 };
+enum class PlayerState {
+    Opening,  // the graph is being built and cued
+    Stopped,
+    Paused,
+    Playing,
+    Closed,
+};
 
-    // `hInstance` gives the desktop, the media framework and the resources;
-    // `hwndOwner` is the main dialog (may be null).
-    CPreviewPlayer(platform::Services* hInstance, platform::UiServices* hwndOwner);
-    // Frees the object only: the owner closes the player first when it is
-    // not Closed.
-    ~CPreviewPlayer() override;
-    CPreviewPlayer(const CPreviewPlayer&) = delete;
-    CPreviewPlayer& operator=(const CPreviewPlayer&) = delete;
+// What outlives each player: kept by the main dialog and lent to every
+// player it makes.
+struct PreviewMemory {
+    // The media file picker was shown once: later ones open where the
+    // desktop left off.
+    bool pickerShown = false;
+    // Outside full screen a left click on the video toggles the main dialog
+    // between topmost and not.
+    bool mainDialogOnTop = true;
+};
+
+// The player handles what its window reports (PreviewWindowEvents).
+class PreviewPlayer final : public platform::PreviewWindowEvents {
+public:
+    // `services` gives the desktop, the media framework and the resources;
+    // `dialog` is the main dialog (may be null).
+    PreviewPlayer(platform::Services& services, platform::UiServices* dialog, PreviewMemory& memory);
+    // The owner closes the player first when it is not Closed.
+    ~PreviewPlayer() override;
+    PreviewPlayer(const PreviewPlayer&) = delete;
+    PreviewPlayer& operator=(const PreviewPlayer&) = delete;
 
     // --- The graph (PreviewPlayer.cpp) ---
-    // 1 when the window is up and the graph is being built (Opening); 0
-    // when nothing was opened. An empty szFileName makes the player ask the
-    // user for a file.
-    int OpenMedia();
-    // The media file picker; nonzero with the chosen path in `out`.
-    int GetClipFileName(std::string& out);
-    // Makes the graph and starts building it for `path`.
-    platform::HRESULT BuildGraph(const std::string& path);
-    // The build has ended with `hr`: the player takes the graph's roles and
-    // shows its window (Stopped), or says why it cannot play the file and
-    // closes. False when the player closed.
-    bool FinishOpen(platform::HRESULT hr);
-    void DetectVideo();
+    // Puts the window up and starts building the graph for `path` (an empty
+    // path makes the player ask the user for a file): true when it is
+    // Opening, false when nothing was opened.
+    bool Open(const std::string& path);
     void Play();
     void Pause();
     void Stop();
-    platform::HRESULT SeekTo(std::int64_t rt);
-    platform::HRESULT PollPosition();
-    void ProcessGraphEvents();
+    void SeekTo(platform::MediaTime position);
+    // The length of the source as the stream engine measured it, frame by
+    // frame: the end the player shows and steps to, where the graph gives
+    // only an estimate until it has read enough of the file.
+    void SetKnownDuration(platform::MediaTime duration) { knownDuration_ = duration; }
+    // Reads the position (and, without a known length, the end of the
+    // media) from the graph and shows them (ShowPosition); nothing when the
+    // graph cannot tell.
+    void PollPosition();
+    // Takes `position` and `end` as the player's position and the end of
+    // its media and tells the dialog.
+    void ShowPosition(platform::MediaTime position, platform::MediaTime end);
     void Close();
-    void ReleaseGraph();
-    // An ownerless message box captioned "Message" (the text at most 511
-    // bytes).
-    void ShowMessage(const char* fmt, ...)
-#if defined(__GNUC__)
-        __attribute__((format(printf, 2, 3)))
-#endif
-        ;
+
+    PlayerState State() const { return state_; }
+    // Playing, or about to: Play was pressed while the graph is being built.
+    bool PlayingOrAboutTo() const {
+        return state_ == PlayerState::Playing || (state_ == PlayerState::Opening && playWhenReady_);
+    }
+    // The position and the end of the media as last polled; the end is 0
+    // until the first poll.
+    platform::MediaTime Position() const { return position_; }
+    platform::MediaTime End() const { return end_; }
+    const std::string& Path() const { return path_; }
+    bool HasVideo() const { return hasVideo_; }
+    bool FullScreen() const { return fullScreen_; }
+    // The player's window and graph, or null.
+    const platform::PreviewWindow* Window() const { return window_.get(); }
+    platform::PlaybackGraph* Graph() const { return graph_.get(); }
 
     // --- What the window reports (PreviewWindow.cpp) ---
     void OnTimer(int id) override;
@@ -82,15 +105,32 @@ public:
     void OnClose() override;
     void OnMoveOrSize() override;
     void OnPaint() override;
-    void OnKeyUp(int key) override;
+    void OnKeyUp(platform::Key key) override;
     void OnMouse(platform::MouseAction action, int x, int y) override;
     void OnCommand(int id) override;
 
+private:
+    // --- The graph (PreviewPlayer.cpp) ---
+    // The media file picker; the chosen path, or empty when cancelled.
+    std::string PickMediaFile();
+    // Makes the graph and starts building it for `path`.
+    bool BuildGraph(const std::string& path);
+    // The build has ended: the player shows its window (Stopped), or, given
+    // why it cannot play the file, says so and closes. False when the player
+    // closed.
+    bool FinishOpen(const platform::Status& built);
+    void ProcessGraphEvents();
+    void ReleaseGraph();
+    // An ownerless message box captioned "Message".
+    void ShowMessage(const std::string& text);
+
     // --- The window (PreviewWindow.cpp) ---
-    bool CreatePreviewWindow();
-    platform::Rect GetInitialWindowRect();
+    void CreatePreviewWindow();
+    platform::Rect InitialWindowRect() const;
     void RefreshTitle();
-    platform::HRESULT InitVideoWindow(int nMultiplier, int nDivider);
+    // Sizes the window to the video's own size times `multiplier` /
+    // `divider`; fails when the video cannot be placed.
+    platform::Status FitWindowToVideo(int multiplier, int divider);
     void FitVideoToClient();
     void DestroyPreviewWindow();
 
@@ -102,45 +142,34 @@ public:
     void ShowMouseCursor();
     void HideMouseCursor();
     void OnPreviewClick();
-    void ShowContextMenu(platform::PreviewWindow* hwnd, int x, int y);
-    void UpdateMenuItems(platform::PopupMenu& popup);
+    void ShowContextMenu(int x, int y);
+    void UpdateMenuItems(platform::PopupMenu& popup) const;
     void OnMenuCommand(int id);
 
-    // --- Members, in declaration order ---
-    platform::UiServices* hwndOwner;
-    platform::Services* hInstance;
-    std::string szFileName;
-    int bAudioOnly = 0;
-    int bFullScreen = 0;
-    int nState = Closed;
-    platform::IVideoWindow* pVW = nullptr;
-    int bVideoShown = 0;
-    platform::IBasicVideo* pBV = nullptr;
-    // The graph; the other roles are views of it and live as long as it.
-    std::unique_ptr<platform::IGraphBuilder> pGB;
-    platform::IMediaControl* pMC = nullptr;
-    platform::IMediaEventEx* pME = nullptr;
-    platform::IBasicAudio* pBA = nullptr;
-    platform::IMediaSeeking* pMS = nullptr;
-    std::unique_ptr<platform::PreviewWindow> m_hWnd;
-    bool bWindowCreated = false;
-    std::uint32_t dwLastActivity = 0;
-    int nCursorCount = 0;
-    platform::Rect rcRestore;
-    std::int64_t rtCurrent = 0;
-    std::int64_t rtStop = 0;
-    int bOwnerShown = 1;
-    long lRestoreStyle = 0;
-    // Play was pressed while Opening.
-    int bPlayWhenReady = 0;
+    platform::Services& services_;
+    platform::UiServices* dialog_;
+    PreviewMemory& memory_;
+    std::string path_;
+    PlayerState state_ = PlayerState::Closed;
+    bool hasVideo_ = false;
+    bool fullScreen_ = false;
+    // The window shows the video (it is hidden for media without).
+    bool videoShown_ = false;
+    bool playWhenReady_ = false;
+    // The graph is built and cued: its controls work.
+    bool graphReady_ = false;
+    // The graph goes before the window it draws into and notifies.
+    std::unique_ptr<platform::PreviewWindow> window_;
+    std::unique_ptr<platform::PlaybackGraph> graph_;
+    // The last mouse activity in full screen, in the desktop's ticks.
+    std::uint32_t lastActivity_ = 0;
+    bool cursorHidden_ = false;
+    // Where the window was, and whether it was decorated, before full screen.
+    platform::Rect restoreRect_;
+    bool restoreDecorated_ = true;
+    // In full screen: the main dialog is shown over the video.
+    bool mainDialogShown_ = true;
+    platform::MediaTime position_{0};
+    platform::MediaTime end_{0};
+    std::optional<platform::MediaTime> knownDuration_;
 };
-
-// The one player, or null. Only the main dialog's preview controls set and
-// clear it.
-extern CPreviewPlayer* g_pPreviewPlayer;
-// Set once the media file picker was shown for the first time.
-extern int g_bPickerUsed;
-// Outside full screen a left click toggles the main dialog between topmost
-// and not; the toggle outlives the players.
-extern int g_bMainOnTop;
-

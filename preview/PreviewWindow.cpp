@@ -3,9 +3,9 @@
 // video and its destruction.
 #include <string>
 
+#include "engine/PathNames.h"
 #include "platform/DialogHandler.h"
 #include "preview/PreviewPlayer.h"
-#include "engine/PathNames.h"
 #include "res/ResourceIds.h"
 
 using namespace platform;
@@ -14,63 +14,60 @@ using namespace platform;
 // Each event reaches its handler as it is; none of them acts on a window
 // that is already gone.
 
-void CPreviewPlayer::OnTimer(int id) {
+void PreviewPlayer::OnTimer(int id) {
     if (id == kIdleCursorTimer) HideIdleCursor();
     if (id == kPollTimer) PollPosition();
 }
 
-void CPreviewPlayer::OnGraphNotify() { ProcessGraphEvents(); }
+void PreviewPlayer::OnGraphNotify() { ProcessGraphEvents(); }
 
-void CPreviewPlayer::OnClose() {
+void PreviewPlayer::OnClose() {
     // The main dialog closes the player and forgets the source; the window
     // is not destroyed here.
-    if (hwndOwner != nullptr) hwndOwner->PostMessage(WM_COMMAND, res::IDC_CLOSE_PREVIEW);
+    if (dialog_ != nullptr) dialog_->PostMessage(WM_COMMAND, res::IDC_CLOSE_PREVIEW);
 }
 
-void CPreviewPlayer::OnMoveOrSize() {
-    if (m_hWnd && bVideoShown) FitVideoToClient();
+void PreviewPlayer::OnMoveOrSize() {
+    if (window_ && videoShown_) FitVideoToClient();
 }
 
 // The window itself paints nothing, so its black background shows wherever
 // the video does not cover it; the video draws its picture again.
-void CPreviewPlayer::OnPaint() {
-    if (pVW != nullptr) pVW->RepaintVideo();
+void PreviewPlayer::OnPaint() {
+    if (graphReady_) graph_->RepaintVideo();
 }
 
-void CPreviewPlayer::OnKeyUp(int key) {
-    if (m_hWnd && key == VK_ESCAPE && bFullScreen == 1) LeaveFullScreen();
+void PreviewPlayer::OnKeyUp(Key key) {
+    if (window_ && key == Key::Escape && fullScreen_) LeaveFullScreen();
 }
 
-void CPreviewPlayer::OnMouse(MouseAction action, int x, int y) {
-    if (!m_hWnd) return;
-    if (bFullScreen == 1) {
+void PreviewPlayer::OnMouse(MouseAction action, int x, int y) {
+    if (!window_) return;
+    if (fullScreen_) {
         ShowMouseCursor();
-        dwLastActivity = hInstance->windows.TickCount();
+        lastActivity_ = services_.windows.TickCount();
     }
     if (action == MouseAction::LeftUp) OnPreviewClick();
     if (action == MouseAction::RightUp) {
-        ShowContextMenu(m_hWnd.get(), x, y);
-        bOwnerShown = 1;
+        ShowContextMenu(x, y);
+        mainDialogShown_ = true;
     }
 }
 
-void CPreviewPlayer::OnCommand(int id) {
-    if (m_hWnd) OnMenuCommand(id);
+void PreviewPlayer::OnCommand(int id) {
+    if (window_) OnMenuCommand(id);
 }
 
 // --- The window ---
 
-bool CPreviewPlayer::CreatePreviewWindow() {
-    const Rect rect = GetInitialWindowRect();
-    m_hWnd = hInstance->windows.CreatePreviewWindow(*this, "Video Window", rect);
-    bWindowCreated = true;
-    return true;
+void PreviewPlayer::CreatePreviewWindow() {
+    window_ = services_.windows.CreatePreviewWindow(*this, "Video Window", InitialWindowRect());
 }
 
 // The band of the work area above the main dialog.
-Rect CPreviewPlayer::GetInitialWindowRect() {
-    const Rect work = hInstance->windows.WorkArea();
-    const Rect owner = hInstance->windows.MainDialogRect();
+Rect PreviewPlayer::InitialWindowRect() const {
+    const Rect work = services_.windows.WorkArea();
+    const Rect owner = services_.windows.MainDialogRect();
     const int height = owner.top - work.top - 5;
     Rect rect;
     rect.left = work.left + 100;
@@ -80,59 +77,53 @@ Rect CPreviewPlayer::GetInitialWindowRect() {
     return rect;
 }
 
-void CPreviewPlayer::RefreshTitle() {
-    if (!m_hWnd) return;
+void PreviewPlayer::RefreshTitle() {
+    if (!window_) return;
     std::string title = "PREVIEW";
-    if (!szFileName.empty()) {
-        const std::string base = engine::ExtractFileName(szFileName);
-        title = base + " " + "" + " " + (nState == Paused ? "(Paused)" : "");
-    }
-    m_hWnd->SetTitle(title);
+    if (!path_.empty())
+        title = engine::ExtractFileName(path_) + "  " + (state_ == PlayerState::Paused ? "(Paused)" : "");
+    window_->SetTitle(title);
 }
 
-HRESULT CPreviewPlayer::InitVideoWindow(int nMultiplier, int nDivider) {
-    if (bFullScreen == 1 && bVideoShown == 1) LeaveFullScreen();
-    if (pBV == nullptr) return 0;
-    int width = 0, height = 0;
+Status PreviewPlayer::FitWindowToVideo(int multiplier, int divider) {
+    if (fullScreen_ && videoShown_) LeaveFullScreen();
+    if (!graphReady_) return {};
     // Without a size (no video, or none known) there is nothing to fit.
-    if (Failed(pBV->GetVideoSize(&width, &height))) return 0;
-    width = width * nMultiplier / nDivider;
-    height = height * nMultiplier / nDivider;
+    const auto native = graph_->NativeVideoSize();
+    if (!native) return {};
+    const int width = native->width * multiplier / divider;
+    const int height = native->height * multiplier / divider;
 
-    auto& windows = hInstance->windows;
-    m_hWnd->SetWindowPos(ZOrder::Top, 0, 0, width + 2 * windows.GetSystemMetrics(SystemMetric::CxFrame),
+    auto& windows = services_.windows;
+    window_->Place({ZOrder::Top, std::nullopt,
+                    Size{width + 2 * windows.GetSystemMetrics(SystemMetric::CxFrame),
                          height + windows.GetSystemMetrics(SystemMetric::CyCaption) +
-                             2 * windows.GetSystemMetrics(SystemMetric::CyFrame),
-                         SWP_NOMOVE | SWP_NOOWNERZORDER);
-    const Rect client = m_hWnd->GetClientRect();
-    const HRESULT hr = pVW->SetWindowPosition(client.left, client.top, client.right, client.bottom);
-    if (Failed(hr))
-        ShowMessage("FAILED(hr=0x%x) in pVW->SetWindowPosition(rect.left, rect.top, rect.right, rect.bottom)\n",
-                    static_cast<unsigned>(hr));
-    return hr;
+                             2 * windows.GetSystemMetrics(SystemMetric::CyFrame)},
+                    std::nullopt});
+    const Rect client = window_->GetClientRect();
+    return graph_->PlaceVideo({client.left, client.top, client.right, client.bottom});
 }
 
-void CPreviewPlayer::FitVideoToClient() {
-    if (!m_hWnd || pVW == nullptr) return;
-    const Rect client = m_hWnd->GetClientRect();
-    pVW->SetWindowPosition(0, 0, client.right, client.bottom);
+void PreviewPlayer::FitVideoToClient() {
+    if (!window_ || !graphReady_) return;
+    const Rect client = window_->GetClientRect();
+    static_cast<void>(graph_->PlaceVideo({0, 0, client.right, client.bottom}));
 }
 
-void CPreviewPlayer::DestroyPreviewWindow() {
-    if (!m_hWnd) return;
-    if (pVW != nullptr) {
-        m_hWnd->Show(false);
-        pVW->put_Visible(false);
-        if (bFullScreen == 1) {
+void PreviewPlayer::DestroyPreviewWindow() {
+    if (!window_) return;
+    if (graphReady_) {
+        window_->Show(false);
+        if (fullScreen_) {
             // So that the restore keeps the window hidden.
-            bVideoShown = 0;
+            videoShown_ = false;
             LeaveFullScreen();
-            m_hWnd->Show(false);
+            window_->Show(false);
         }
         // The graph lets go of the window before it goes: the video stops
         // drawing into it and no notification is posted to it any more.
-        pVW->put_Owner(nullptr);
+        graph_->SetVideoWindow(nullptr);
     }
-    if (pME != nullptr) pME->SetNotifyWindow(nullptr);
-    m_hWnd.reset();
+    if (graph_) graph_->SetNotifyWindow(nullptr);
+    window_.reset();
 }

@@ -1,5 +1,5 @@
 // The position slider of the main dialog. While the left button is held on
-// it, the application's m_bSeekDragging is 1, so the position refresh leaves
+// it, the application's m_seekDragging is 1, so the position refresh leaves
 // the thumb where the mouse puts it; releasing the button lets the dialog
 // seek.
 #pragma once

@@ -10,7 +10,7 @@
 
 std::optional<int> CMainDialog::ReadDelayField() {
     const std::optional<int> delay = platform::ParseIntegerField(Ui().GetControlText(res::IDC_DELAY));
-    if (delay) m_nDelayMs = *delay;
+    if (delay) m_delayMs = *delay;
     return delay;
 }
 
@@ -34,11 +34,11 @@ void CMainDialog::OnStartDelay() {
         Ui().FocusControl(res::IDC_DELAY);
         return;
     }
-    m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
+    m_outputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
     const engine::DelayPlan delay = engine::PlanDelay(*m_source, access.reader(),
-                                                      engine::TicksFromMilliseconds(m_nDelayMs), m_strOutputFile);
+                                                      engine::TicksFromMilliseconds(m_delayMs), m_outputFile);
     ui::RunPlannedJob(*this, delay.planned, ui::kCannotSplit);
 }

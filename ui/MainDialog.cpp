@@ -49,9 +49,8 @@ constexpr CommandEntry kCommandMap[] = {
 }  // namespace
 
 CMainDialog::CMainDialog(platform::Services& services, void* /*parent*/)
-    : m_strOutputFile(PlainDefaultOutputFile(services.system)),
-      m_hIcon(IDR_MAINFRAME),
-      m_hInstance(&services),
+    : m_outputFile(PlainDefaultOutputFile(services.system)),
+      m_iconId(IDR_MAINFRAME),
       services_(services) {}
 
 CMainDialog::~CMainDialog() = default;
@@ -100,29 +99,29 @@ bool CMainDialog::ExchangeSeconds(bool save, int id, int& seconds, int& millisec
 }
 
 bool CMainDialog::ExchangeStartTime(bool save) {
-    return ExchangeInt(save, IDC_START_HOUR, m_nStartHour) && ExchangeInt(save, IDC_START_MINUTE, m_nStartMinute) &&
-           ExchangeSeconds(save, IDC_START_SECOND, m_nStartSecond, m_nStartMillisecond);
+    return ExchangeInt(save, IDC_START_HOUR, m_startHour) && ExchangeInt(save, IDC_START_MINUTE, m_startMinute) &&
+           ExchangeSeconds(save, IDC_START_SECOND, m_startSecond, m_startMillisecond);
 }
 
 bool CMainDialog::ExchangeEndTime(bool save) {
-    return ExchangeInt(save, IDC_END_HOUR, m_nEndHour) && ExchangeInt(save, IDC_END_MINUTE, m_nEndMinute) &&
-           ExchangeSeconds(save, IDC_END_SECOND, m_nEndSecond, m_nEndMillisecond);
+    return ExchangeInt(save, IDC_END_HOUR, m_endHour) && ExchangeInt(save, IDC_END_MINUTE, m_endMinute) &&
+           ExchangeSeconds(save, IDC_END_SECOND, m_endSecond, m_endMillisecond);
 }
 
 bool CMainDialog::ExchangeTimeFields(bool save) { return ExchangeStartTime(save) && ExchangeEndTime(save); }
 
-bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_nPartCount); }
+bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_partCount); }
 
 bool CMainDialog::UpdateData(bool save) {
     if (save)
-        m_strFileInfo = Ui().GetControlText(IDC_FILE_INFO);
+        m_sourceLabel = Ui().GetControlText(IDC_FILE_INFO);
     else
-        Ui().SetControlText(IDC_FILE_INFO, m_strFileInfo);
+        Ui().SetControlText(IDC_FILE_INFO, m_sourceLabel);
     if (!ExchangeTimeFields(save)) return false;
     if (save)
-        m_strOutputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
+        m_outputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
     else
-        Ui().SetControlText(IDC_OUTPUT_FILE, m_strOutputFile);
+        Ui().SetControlText(IDC_OUTPUT_FILE, m_outputFile);
     return ExchangePartCount(save);
 }
 
@@ -135,36 +134,37 @@ bool CMainDialog::OnInitDialog() {
     m_staticPartSize.Attach(ui, IDC_PART_SIZE);
     m_staticPosition.Attach(ui, IDC_POSITION);
     m_sliderSeek.Attach(ui, IDC_SEEK_SLIDER);
-    m_sliderSeek.Connect(AfxGetApp() != nullptr ? &AfxGetApp()->m_bSeekDragging : nullptr,
+    m_sliderSeek.Connect(AfxGetApp() != nullptr ? &AfxGetApp()->m_seekDragging : nullptr,
                          [this] { OnSeekReleased(); });
     UpdateData(false);
 
     if (std::string about = LoadString(IDS_ABOUTBOX); !about.empty())
         ui.AppendSystemMenuItem(IDM_ABOUTBOX, about);
-    ui.SetDialogIcon(m_hIcon);
+    ui.SetDialogIcon(m_iconId);
 
-    services_.media.Initialize();
+    // A framework that does not start says so when a preview is made.
+    static_cast<void>(services_.media.Initialize());
 
     m_sliderSeek.SetRange(0, 600);
     m_sliderSeek.SetPos(0);
     m_spinPartCount.SetSpinRange(1, 10000);
 
-    m_strOutputDir = ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system));
-    m_editOutputDir.SetWindowText(m_strOutputDir);
-    m_strOutputFile = ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system));
-    ui.SetControlText(IDC_OUTPUT_FILE, m_strOutputFile);
+    m_outputFolder = ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system));
+    m_editOutputDir.SetWindowText(m_outputFolder);
+    m_outputFile = ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system));
+    ui.SetControlText(IDC_OUTPUT_FILE, m_outputFile);
 
     m_spinSplitTime.SetSpinRange(1, 10000);
-    m_nSplitSeconds = 60;
+    m_splitSeconds = 60;
     char text[16];
-    std::snprintf(text, sizeof text, "%d", m_nSplitSeconds);
+    std::snprintf(text, sizeof text, "%d", m_splitSeconds);
     m_editSplitTime.SetWindowText(text);
 
-    ui.SetControlText(IDC_DELAY, std::to_string(m_nDelayMs));
+    ui.SetControlText(IDC_DELAY, std::to_string(m_delayMs));
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
-    if (!m_strOpenAtStart.empty()) ui.PostMessage(WM_OPENATSTART, 0);
+    if (!m_pathToOpenAtStart.empty()) ui.PostMessage(WM_OPENATSTART, 0);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/DialogControl.h"
 #include "platform/DialogHandler.h"
 #include "platform/Services.h"
+#include "preview/PreviewPlayer.h"
 #include "preview/SeekSlider.h"
 
 class CMainDialog : public platform::DialogHandler {
@@ -57,31 +58,35 @@ public:
     platform::DialogControl m_spinPartCount;   // 1025
     platform::DialogControl m_staticPartSize;  // 1020
     platform::DialogControl m_staticPosition;  // 1015
-    CSeekSlider m_sliderSeek;            // 1012
-    std::string m_strFileInfo;           // 1001; empty means no source is open
-    int m_nStartHour = 0;                // 1003
-    int m_nStartMinute = 0;              // 1004
-    int m_nStartSecond = 0;              // 1005, whole seconds
-    int m_nStartMillisecond = 0;         // 1005, the fraction, with the seconds' sign
-    int m_nEndHour = 0;                  // 1006
-    int m_nEndMinute = 0;                // 1007
-    int m_nEndSecond = 0;                // 1008, whole seconds
-    int m_nEndMillisecond = 0;           // 1008, the fraction
-    std::string m_strOutputFile;         // 1010
-    int m_nPartCount = 2;                // 1018
-    int m_hIcon = 0;                     // the program icon's resource id
+    CSeekSlider m_sliderSeek;                  // 1012
+    std::string m_sourceLabel;                 // 1001; empty means no source is open
+    int m_startHour = 0;                       // 1003
+    int m_startMinute = 0;                     // 1004
+    int m_startSecond = 0;                     // 1005, whole seconds
+    int m_startMillisecond = 0;                // 1005, the fraction, with the seconds' sign
+    int m_endHour = 0;                         // 1006
+    int m_endMinute = 0;                       // 1007
+    int m_endSecond = 0;                       // 1008, whole seconds
+    int m_endMillisecond = 0;                  // 1008, the fraction
+    std::string m_outputFile;                  // 1010
+    int m_partCount = 2;                       // 1018
+    int m_iconId = 0;                          // the program icon's resource id
     // The open source, null when none. Set only by a successful open, so
     // the label, the preview and every job describe the same file.
     std::shared_ptr<const engine::Source> m_source;
-    platform::Services* m_hInstance;     // handed to the preview player
-    int m_nSliderPos = 0;
-    std::string m_strOutputDir;
-    int m_nSplitSeconds = 0;
+    // The preview of the open source, null when there is none; made and
+    // let go only by CreatePreview and DestroyPreview.
+    std::unique_ptr<PreviewPlayer> m_preview;
+    // What the players remember from one to the next.
+    PreviewMemory m_previewMemory;
+    int m_sliderPosition = 0;
+    std::string m_outputFolder;
+    int m_splitSeconds = 0;
     // The source being opened, while its walk runs; null otherwise.
     std::shared_ptr<PendingOpen> m_pendingOpen;
     void FinishOpen(const std::shared_ptr<PendingOpen>& pending);
     // The source named on the command line, opened once the dialog is up.
-    std::string m_strOpenAtStart;
+    std::string m_pathToOpenAtStart;
 
     // --- Split modes (ui/SplitModes.cpp) ---
     void OnModeByFrame();
@@ -123,12 +128,12 @@ public:
 
     // --- The delay (ui/DelayJob.cpp) ---
     void OnStartDelay();
-    // The delay field in milliseconds, into m_nDelayMs; nothing when it
+    // The delay field in milliseconds, into m_delayMs; nothing when it
     // holds no whole number.
     std::optional<int> ReadDelayField();
     // "Delay applied: +192 ms (6 frames), 1006 frames in all".
     std::string DelaySummary();
-    int m_nDelayMs = 0;
+    int m_delayMs = 0;
 
     // --- The stream check (ui/CheckStream.cpp) ---
     void OnCheckStream();
@@ -156,6 +161,8 @@ public:
 
     // --- Preview controls (ui/PreviewControls.cpp) ---
     int CreatePreview(const std::string& path);
+    // The preview player, or null.
+    PreviewPlayer* Preview() const { return m_preview.get(); }
     int DestroyPreview();
     void RefreshPosition();
     int SeekToSlider(int pos);

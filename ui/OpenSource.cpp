@@ -115,7 +115,7 @@ void CMainDialog::CancelOpen() {
     m_pendingOpen->cancel = true;
     m_pendingOpen.reset();
     // Back to what the current source shows.
-    Ui().SetControlText(res::IDC_FILE_INFO, m_strFileInfo);
+    Ui().SetControlText(res::IDC_FILE_INFO, m_sourceLabel);
     ShowStreamInfo(m_source ? static_cast<std::int64_t>(m_source->damage().size()) : 0);
 }
 
@@ -174,10 +174,10 @@ void CMainDialog::FinishOpen(const std::shared_ptr<PendingOpen>& pending) {
     // Only now does anything change: the source, its label, the fields and
     // the preview all move to the new file together.
     m_source = opened.source;
-    m_strFileInfo = ui::FormatText(ui::kSourceLabel,
+    m_sourceLabel = ui::FormatText(ui::kSourceLabel,
                                    {engine::ExtractFileName(pending->path), engine::FormatClock(m_source->wholeSeconds())});
     // Only the label: what the user typed in the fields meanwhile stays.
-    Ui().SetControlText(res::IDC_FILE_INFO, m_strFileInfo);
+    Ui().SetControlText(res::IDC_FILE_INFO, m_sourceLabel);
     ShowStreamInfo(static_cast<std::int64_t>(m_source->damage().size()));
     UpdatePartSizeLabel(PartCountField());
     // An output named for a stream takes the new source's kind of

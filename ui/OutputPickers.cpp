@@ -16,27 +16,27 @@ bool CMainDialog::BrowseForFolder(std::string& folder) {
 }
 
 void CMainDialog::OnBrowseOutputDir() {
-    if (BrowseForFolder(m_strOutputDir)) m_strOutputDir = engine::FolderWithSeparator(m_strOutputDir);
+    if (BrowseForFolder(m_outputFolder)) m_outputFolder = engine::FolderWithSeparator(m_outputFolder);
     // Saved and shown also after a cancel: the edit then drops what was
     // typed into it since a job last took it over.
-    Services().profile.WriteProfileString("Option", "output_folder", m_strOutputDir);
-    m_editOutputDir.SetWindowText(m_strOutputDir);
+    Services().profile.WriteProfileString("Option", "output_folder", m_outputFolder);
+    m_editOutputDir.SetWindowText(m_outputFolder);
 }
 
 void CMainDialog::OnBrowseOutputFile() {
     // The save dialog opens in the folder of the current output file: the
     // text before the last separator, "/" for a file in the root folder,
     // "." for a bare name.
-    const std::size_t nameStart = engine::FileNameStart(m_strOutputFile);
+    const std::size_t nameStart = engine::FileNameStart(m_outputFile);
     std::string initialDir = nameStart == 0 ? std::string(".")
-                                            : m_strOutputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
+                                            : m_outputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
     auto chosen = Ui().SaveFileDialog(
         {ui::kSelectOutputTitle, ui::kAc3OutputFilter, ui::kAc3Pattern, std::move(initialDir), {}, {}});
     if (!chosen) return;
     // An E-AC3 source's cut keeps its kind of extension.
     const std::string extension =
         m_source ? engine::OutputExtension(m_source->stream().syntax, m_source->path()) : std::string(".ac3");
-    m_strOutputFile = engine::WithExtension(*chosen, extension);
-    Services().profile.WriteProfileString("Option", "output_cut_file", m_strOutputFile);
-    Ui().SetControlText(res::IDC_OUTPUT_FILE, m_strOutputFile);
+    m_outputFile = engine::WithExtension(*chosen, extension);
+    Services().profile.WriteProfileString("Option", "output_cut_file", m_outputFile);
+    Ui().SetControlText(res::IDC_OUTPUT_FILE, m_outputFile);
 }

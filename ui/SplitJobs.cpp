@@ -16,44 +16,45 @@
 void CMainDialog::OnStartCut() {
     if (!HaveSource()) return;
     if (!ExchangeTimeFields(true)) return;
-    m_strOutputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
+    m_outputFile = Ui().GetControlText(res::IDC_OUTPUT_FILE);
     const std::int64_t start = engine::TicksFromMilliseconds(
-        ui::TimeFieldMilliseconds(m_nStartHour, m_nStartMinute, m_nStartSecond * 1000LL + m_nStartMillisecond));
+        ui::TimeFieldMilliseconds(m_startHour, m_startMinute, m_startSecond * 1000LL + m_startMillisecond));
     const std::int64_t end = engine::TicksFromMilliseconds(
-        ui::TimeFieldMilliseconds(m_nEndHour, m_nEndMinute, m_nEndSecond * 1000LL + m_nEndMillisecond));
+        ui::TimeFieldMilliseconds(m_endHour, m_endMinute, m_endSecond * 1000LL + m_endMillisecond));
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, start, end, m_strOutputFile), ui::kCannotSplit);
+    ui::RunPlannedJob(*this, engine::PlanCut(*m_source, start, end, m_outputFile),
+                      ui::kCannotSplit);
 }
 
 void CMainDialog::OnStartSplitBySize() {
     if (!WaitForOpen() || !m_source) return;
     if (!ExchangePartCount(true)) return;
-    if (m_nPartCount < 1) return;
-    m_strOutputDir = m_editOutputDir.GetWindowText();
+    if (m_partCount < 1) return;
+    m_outputFolder = m_editOutputDir.GetWindowText();
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
-    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, m_nPartCount, m_strOutputDir),
+    ui::RunPlannedJob(*this, engine::PlanEqualParts(*m_source, m_partCount, m_outputFolder),
                       ui::kCannotSplit);
 }
 
 void CMainDialog::OnStartSplitByTime() {
     if (!WaitForOpen() || !m_source) return;
     const std::int64_t partMs = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
-    m_nSplitSeconds = static_cast<int>(std::clamp<std::int64_t>(partMs / 1000, INT_MIN, INT_MAX));
+    m_splitSeconds = static_cast<int>(std::clamp<std::int64_t>(partMs / 1000, INT_MIN, INT_MAX));
     if (partMs <= 0) {
         ui::ShowMessage(*this, ui::kSplitSecondsTooSmall);
         return;
     }
-    m_strOutputDir = m_editOutputDir.GetWindowText();
+    m_outputFolder = m_editOutputDir.GetWindowText();
 
     engine::SourceAccess access(*m_source);
     if (!ui::CheckSourceAccess(*this, access)) return;
     ui::RunPlannedJob(*this,
                       engine::PlanPartsByDuration(*m_source,
-                                                  engine::TicksFromMilliseconds(partMs), m_strOutputDir),
+                                                  engine::TicksFromMilliseconds(partMs), m_outputFolder),
                       ui::kCannotSplitEndNotAfterBegin);
 }
 

@@ -2,25 +2,31 @@
 
 #include <gst/gst.h>
 
+#include "platform/gst/GstPlaybackGraph.h"
+
 namespace platform {
 
-HRESULT GstMediaFramework::Initialize() {
+Status GstMediaFramework::Initialize() {
     GError* error = nullptr;
     if (!gst_init_check(nullptr, nullptr, &error)) {
-        if (error != nullptr) g_error_free(error);
-        return E_FAIL;
+        std::string reason = "GStreamer does not start";
+        if (error != nullptr) {
+            if (error->message != nullptr) reason += std::string(": ") + error->message;
+            g_error_free(error);
+        }
+        return Fail(reason);
     }
-    return S_OK;
+    return {};
 }
 
 // GStreamer stays initialised for the life of the process: gst_deinit may
 // be called only once and nothing may use GStreamer after it.
 void GstMediaFramework::Uninitialize() {}
 
-HRESULT GstMediaFramework::CreateGraph(std::unique_ptr<IGraphBuilder>* graph) {
-    if (graph == nullptr) return E_POINTER;
-    *graph = MakePlaybackGraph();
-    return *graph ? S_OK : E_FAIL;
+Result<std::unique_ptr<PlaybackGraph>> GstMediaFramework::CreateGraph() {
+    auto graph = std::make_unique<GstPlaybackGraph>();
+    if (graph->Pipeline() == nullptr) return Fail("GStreamer has no playbin element (gst-plugins-base is missing)");
+    return std::unique_ptr<PlaybackGraph>(std::move(graph));
 }
 
 }  // namespace platform

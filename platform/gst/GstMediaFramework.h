@@ -8,12 +8,9 @@ namespace platform {
 
 class GstMediaFramework final : public MediaFramework {
 public:
-    HRESULT Initialize() override;
+    Status Initialize() override;
     void Uninitialize() override;
-    HRESULT CreateGraph(std::unique_ptr<IGraphBuilder>* graph) override;
+    Result<std::unique_ptr<PlaybackGraph>> CreateGraph() override;
 };
-
-// The graph behind CreateGraph: a playbin.
-std::unique_ptr<IGraphBuilder> MakePlaybackGraph();
 
 }  // namespace platform

@@ -6,14 +6,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/gst/GstMediaFramework.h"
 
 namespace platform {
 namespace {
 
 // Preroll of a local file takes well under a second; past this the file is
 // taken as unplayable rather than hanging the program.
-constexpr auto kRenderTimeout = std::chrono::seconds(10);
+constexpr auto kOpenTimeout = std::chrono::seconds(10);
 // A seek or state change that has not prerolled by then is left to finish
 // on its own.
 constexpr GstClockTime kPrerollWait = 2 * GST_SECOND;
@@ -42,8 +41,6 @@ gint64 DiscoverDuration(const gchar* uri) {
 
 }  // namespace
 
-std::unique_ptr<IGraphBuilder> MakePlaybackGraph() { return std::make_unique<GstPlaybackGraph>(); }
-
 GstPlaybackGraph::GstPlaybackGraph() {
     playbin_ = gst_element_factory_make("playbin", nullptr);
     if (playbin_ == nullptr) return;
@@ -58,12 +55,12 @@ GstPlaybackGraph::~GstPlaybackGraph() {
         std::lock_guard lock(mutex_);
         closing_ = true;
         notifyWindow_ = nullptr;
-        owner_ = nullptr;
+        videoWindow_ = nullptr;
         changed_.notify_all();
     }
-    // A build still waiting for its preroll gives up at once; one looking
+    // An open still waiting for its preroll gives up at once; one looking
     // for the duration finishes that first (well under a second).
-    if (renderer_.joinable()) renderer_.join();
+    if (opener_.joinable()) opener_.join();
     if (playbin_ != nullptr) {
         // Stops and joins the streaming threads.
         gst_element_set_state(playbin_, GST_STATE_NULL);
@@ -72,7 +69,6 @@ GstPlaybackGraph::~GstPlaybackGraph() {
         gst_object_unref(playbin_);
     }
     if (overlay_ != nullptr) gst_object_unref(overlay_);
-    for (const auto& e : events_) FreeEventParams(e.code, e.param1, e.param2);
 }
 
 // --- The bus ---
@@ -98,13 +94,12 @@ GstBusSyncReply GstPlaybackGraph::OnBusMessage(GstBus*, GstMessage* message, gpo
         std::lock_guard lock(self->mutex_);
         if (self->firstError_.empty()) self->firstError_ = text;
         self->changed_.notify_all();
-        if (self->rendered_)
-            self->QueueEvent({EC_ERRORABORT, E_FAIL, reinterpret_cast<std::intptr_t>(g_strdup(text.c_str()))});
+        if (self->opened_) self->QueueEvent({GraphEvent::Kind::Error, text});
         break;
     }
     case GST_MESSAGE_EOS: {
         std::lock_guard lock(self->mutex_);
-        if (self->rendered_) self->QueueEvent({EC_COMPLETE, 0, 0});
+        if (self->opened_) self->QueueEvent({GraphEvent::Kind::EndOfStream, {}});
         break;
     }
     default:
@@ -114,18 +109,17 @@ GstBusSyncReply GstPlaybackGraph::OnBusMessage(GstBus*, GstMessage* message, gpo
     return GST_BUS_DROP;
 }
 
-// With mutex_ held.
-void GstPlaybackGraph::QueueEvent(Event event) {
-    events_.push_back(event);
+void GstPlaybackGraph::QueueEvent(GraphEvent event) {
+    events_.push_back(std::move(event));
     changed_.notify_all();
     if (notifyWindow_ != nullptr) notifyWindow_->PostGraphNotify();
 }
 
 // On the video sink's streaming thread, while it sets up for the first
 // frame. The window the video belongs in is handed to the graph only once
-// the build is done; rather than let the sink open a window of its own
-// meanwhile, its thread waits here until put_Owner names the window (the
-// build counts as done as soon as the sink waits).
+// the open is done; rather than let the sink open a window of its own
+// meanwhile, its thread waits here until SetVideoWindow names the window
+// (the open counts as done as soon as the sink waits).
 void GstPlaybackGraph::OnPrepareWindowHandle(GstVideoOverlay* overlay) {
     std::uintptr_t handle = 0;
     {
@@ -134,21 +128,20 @@ void GstPlaybackGraph::OnPrepareWindowHandle(GstVideoOverlay* overlay) {
             if (overlay_ != nullptr) gst_object_unref(overlay_);
             overlay_ = GST_VIDEO_OVERLAY(gst_object_ref(overlay));
         }
-        if (owner_ == nullptr && !windowReleased_) {
+        if (videoWindow_ == nullptr && !windowReleased_) {
             awaitingWindow_ = true;
             changed_.notify_all();
-            changed_.wait_for(lock, kWindowWait, [this] { return owner_ != nullptr || windowReleased_; });
+            changed_.wait_for(lock, kWindowWait, [this] { return videoWindow_ != nullptr || windowReleased_; });
             awaitingWindow_ = false;
         }
-        handle = ownerHandle_;
+        handle = videoWindowHandle_;
     }
     // Without a window to draw into the sink opens its own, as it would.
     if (handle == 0) return;
     // The sink keeps its own watch on the window (handle-events, on by
     // default): it draws the picture again whenever the display server
-    // uncovers the window, after the server cleared it. The owner window
-    // gets its mouse and keys all the same; the server hands every watcher
-    // a copy.
+    // uncovers the window, after the server cleared it. The window gets its
+    // mouse and keys all the same; the server hands every watcher a copy.
     gst_video_overlay_set_window_handle(overlay, static_cast<guintptr>(handle));
     ApplyRenderRectangle();
 }
@@ -169,38 +162,34 @@ GstVideoOverlay* GstPlaybackGraph::RunningOverlay() {
 // message (and so enter OnBusMessage) while it holds its own locks.
 void GstPlaybackGraph::ApplyRenderRectangle() {
     GstVideoOverlay* overlay = nullptr;
-    int left = 0, top = 0, width = 0, height = 0;
+    VideoRect rect;
     {
         std::lock_guard lock(mutex_);
-        if (overlay_ == nullptr || !videoRectSet_) return;
+        if (overlay_ == nullptr || !videoRect_) return;
         overlay = GST_VIDEO_OVERLAY(gst_object_ref(overlay_));
-        left = videoLeft_;
-        top = videoTop_;
-        width = videoRectWidth_;
-        height = videoRectHeight_;
+        rect = *videoRect_;
     }
     // Sinks that cannot place the picture (ximagesink) draw it centred.
-    gst_video_overlay_set_render_rectangle(overlay, left, top, width, height);
+    gst_video_overlay_set_render_rectangle(overlay, rect.left, rect.top, rect.width, rect.height);
     gst_video_overlay_expose(overlay);
     gst_object_unref(overlay);
 }
 
-// --- IGraphBuilder ---
+// --- Opening ---
 
-HRESULT GstPlaybackGraph::RenderFile(const std::string& path) {
-    const HRESULT started = BeginRender(path, false);
-    if (Failed(started)) return started;
-    renderer_.join();
+Status GstPlaybackGraph::Open(const std::string& path) {
+    if (Status started = BeginOpen(path, false); !started) return started;
+    opener_.join();
     std::lock_guard lock(mutex_);
-    return renderResult_;
+    return *openOutcome_;
 }
 
-HRESULT GstPlaybackGraph::StartRender(const std::string& path) { return BeginRender(path, true); }
+Status GstPlaybackGraph::StartOpen(const std::string& path) { return BeginOpen(path, true); }
 
-HRESULT GstPlaybackGraph::BeginRender(const std::string& path, bool announce) {
-    if (playbin_ == nullptr) return E_FAIL;
-    if (renderStarted_) return E_UNEXPECTED;
-    renderStarted_ = true;
+Status GstPlaybackGraph::BeginOpen(const std::string& path, bool announce) {
+    if (playbin_ == nullptr) return Fail("GStreamer has no playbin element");
+    if (openStarted_) return Fail("the graph has opened a file already");
+    openStarted_ = true;
     gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
     GstStateChangeReturn change = GST_STATE_CHANGE_FAILURE;
     if (uri != nullptr) {
@@ -211,231 +200,172 @@ HRESULT GstPlaybackGraph::BeginRender(const std::string& path, bool announce) {
         // its error on the bus.
         change = gst_element_set_state(playbin_, GST_STATE_PAUSED);
     }
-    renderer_ = std::thread([this, uri, change, announce] { FinishRender(uri, change, announce); });
-    return S_OK;
+    opener_ = std::thread([this, uri, change, announce] { FinishOpen(uri, change, announce); });
+    return {};
 }
 
-void GstPlaybackGraph::FinishRender(gchar* uri, GstStateChangeReturn change, bool announce) {
-    HRESULT hr = S_OK;
-    if (uri == nullptr || change == GST_STATE_CHANGE_FAILURE) {
-        hr = VFW_E_CANNOT_RENDER;
+void GstPlaybackGraph::FinishOpen(gchar* uri, GstStateChangeReturn change, bool announce) {
+    std::optional<std::string> failure;
+    auto failedWith = [this](const char* otherwise) {
+        return firstError_.empty() ? std::string(otherwise) : firstError_;
+    };
+    if (uri == nullptr) {
+        failure = "the path is not a local file name";
     } else {
         std::unique_lock lock(mutex_);
         const bool settled = change != GST_STATE_CHANGE_ASYNC ||
-                             changed_.wait_for(lock, kRenderTimeout, [this] {
+                             changed_.wait_for(lock, kOpenTimeout, [this] {
                                  return asyncDone_ || awaitingWindow_ || !firstError_.empty() || closing_;
                              });
-        if (!settled || !firstError_.empty() || closing_) hr = VFW_E_CANNOT_RENDER;
+        if (closing_)
+            failure = "the graph went away";
+        else if (change == GST_STATE_CHANGE_FAILURE || !firstError_.empty())
+            failure = failedWith("the pipeline cannot start");
+        else if (!settled)
+            failure = "the file took too long to start";
     }
 
-    if (Succeeded(hr)) {
+    if (!failure) {
         gint audio = 0, video = 0;
         g_object_get(playbin_, "n-audio", &audio, "n-video", &video, nullptr);
-        if (audio + video == 0) hr = VFW_E_CANNOT_RENDER;
+        if (audio + video == 0) failure = "the file holds no stream that can be played";
         hasVideo_ = video > 0;
     }
-    if (Succeeded(hr)) {
+    if (!failure) {
         gint64 duration = -1;
         if (!gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) || duration < 0)
             duration = DiscoverDuration(uri);
         durationNs_ = duration;
         if (hasVideo_) ReadVideoSize();
         // Under the lock: an error from here on is queued as an event, one
-        // that came before fails the build.
+        // that came before fails the open.
         std::lock_guard lock(mutex_);
-        if (!firstError_.empty() || closing_)
-            hr = VFW_E_CANNOT_RENDER;
+        if (closing_)
+            failure = "the graph went away";
+        else if (!firstError_.empty())
+            failure = firstError_;
         else
-            rendered_ = true;
+            opened_ = true;
     }
-    if (Failed(hr)) {
+    if (failure) {
         ReleaseWindowWait();
         gst_element_set_state(playbin_, GST_STATE_NULL);
     }
     g_free(uri);
 
     std::lock_guard lock(mutex_);
-    renderResult_ = hr;
-    if (announce && !closing_) QueueEvent({EC_RENDER_DONE, hr, 0});
+    openOutcome_ = failure ? Status(Fail(*failure)) : Status();
+    if (announce && !closing_)
+        QueueEvent(failure ? GraphEvent{GraphEvent::Kind::CannotPlay, *failure}
+                           : GraphEvent{GraphEvent::Kind::Ready, {}});
 }
 
-HRESULT GstPlaybackGraph::QueryMediaControl(IMediaControl** out) {
-    if (out == nullptr) return E_POINTER;
-    *out = this;
-    return S_OK;
-}
-HRESULT GstPlaybackGraph::QueryMediaEvent(IMediaEventEx** out) {
-    if (out == nullptr) return E_POINTER;
-    *out = this;
-    return S_OK;
-}
-HRESULT GstPlaybackGraph::QueryMediaSeeking(IMediaSeeking** out) {
-    if (out == nullptr) return E_POINTER;
-    *out = this;
-    return S_OK;
-}
-// The video roles exist on every graph; for media without video their calls
-// answer E_NOINTERFACE.
-HRESULT GstPlaybackGraph::QueryVideoWindow(IVideoWindow** out) {
-    if (out == nullptr) return E_POINTER;
-    *out = this;
-    return S_OK;
-}
-HRESULT GstPlaybackGraph::QueryBasicVideo(IBasicVideo** out) {
-    if (out == nullptr) return E_POINTER;
-    *out = this;
-    return S_OK;
-}
-HRESULT GstPlaybackGraph::QueryBasicAudio(IBasicAudio** out) {
-    if (out == nullptr) return E_POINTER;
-    *out = this;
-    return S_OK;
-}
+// --- Events ---
 
-// --- IMediaControl ---
-
-void GstPlaybackGraph::WaitForPreroll() { gst_element_get_state(playbin_, nullptr, nullptr, kPrerollWait); }
-
-HRESULT GstPlaybackGraph::Run() {
-    if (!Rendered()) return E_UNEXPECTED;
-    ReleaseWindowWait();
-    return gst_element_set_state(playbin_, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE ? E_FAIL : S_OK;
-}
-
-HRESULT GstPlaybackGraph::Pause() {
-    if (!Rendered()) return E_UNEXPECTED;
-    ReleaseWindowWait();
-    return gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ? E_FAIL : S_OK;
-}
-
-HRESULT GstPlaybackGraph::Stop() {
-    if (!Rendered()) return E_UNEXPECTED;
-    ReleaseWindowWait();
-    if (gst_element_set_state(playbin_, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) return E_FAIL;
-    WaitForPreroll();
-    return Seek(0, rate_);
-}
-
-// --- IMediaEventEx ---
-
-HRESULT GstPlaybackGraph::SetNotifyWindow(PreviewWindow* window) {
+void GstPlaybackGraph::SetNotifyWindow(PreviewWindow* window) {
     std::lock_guard lock(mutex_);
     notifyWindow_ = window;
     // Events queued before the window was named are announced now.
     if (notifyWindow_ != nullptr && !events_.empty()) notifyWindow_->PostGraphNotify();
-    return S_OK;
 }
 
-HRESULT GstPlaybackGraph::GetEvent(long* code, std::intptr_t* param1, std::intptr_t* param2, long timeoutMs) {
-    if (code == nullptr || param1 == nullptr || param2 == nullptr) return E_POINTER;
+std::optional<GraphEvent> GstPlaybackGraph::NextEvent(std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    if (events_.empty() && timeoutMs > 0)
-        changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !events_.empty(); });
-    if (events_.empty()) return E_ABORT;
-    const Event e = events_.front();
+    if (events_.empty() && wait.count() > 0) changed_.wait_for(lock, wait, [this] { return !events_.empty(); });
+    if (events_.empty()) return std::nullopt;
+    GraphEvent event = std::move(events_.front());
     events_.pop_front();
-    *code = e.code;
-    *param1 = e.param1;
-    *param2 = e.param2;
-    return S_OK;
+    return event;
 }
 
-HRESULT GstPlaybackGraph::FreeEventParams(long code, std::intptr_t, std::intptr_t param2) {
-    if (code == EC_ERRORABORT && param2 != 0) g_free(reinterpret_cast<gchar*>(param2));
-    return S_OK;
+// --- The controls ---
+
+void GstPlaybackGraph::WaitForPreroll() { gst_element_get_state(playbin_, nullptr, nullptr, kPrerollWait); }
+
+Status GstPlaybackGraph::SetState(GstState state) {
+    if (!Opened()) return NotOpen();
+    ReleaseWindowWait();
+    if (gst_element_set_state(playbin_, state) == GST_STATE_CHANGE_FAILURE)
+        return Fail(std::string("the pipeline does not go to ") + gst_element_state_get_name(state));
+    return {};
 }
 
-// --- IMediaSeeking ---
+Status GstPlaybackGraph::Play() { return SetState(GST_STATE_PLAYING); }
 
-HRESULT GstPlaybackGraph::IsFormatSupported(TimeFormat format) {
-    return format == TimeFormat::MediaTime ? S_OK : S_FALSE;
+Status GstPlaybackGraph::Pause() { return SetState(GST_STATE_PAUSED); }
+
+Status GstPlaybackGraph::Stop() {
+    if (Status paused = SetState(GST_STATE_PAUSED); !paused) return paused;
+    WaitForPreroll();
+    return SeekNs(0, rate_);
 }
 
-HRESULT GstPlaybackGraph::GetTimeFormat(TimeFormat* format) {
-    if (format == nullptr) return E_POINTER;
-    *format = TimeFormat::MediaTime;
-    return S_OK;
-}
+// --- Positions ---
 
-HRESULT GstPlaybackGraph::SetTimeFormat(TimeFormat format) {
-    return format == TimeFormat::MediaTime ? S_OK : E_NOTIMPL;
-}
-
-HRESULT GstPlaybackGraph::GetStopPosition(std::int64_t* stop) {
-    if (stop == nullptr) return E_POINTER;
-    if (!Rendered()) return E_UNEXPECTED;
+Result<MediaTime> GstPlaybackGraph::Duration() {
+    if (!Opened()) return NotOpen();
     gint64 duration = -1;
     if (gst_element_query_duration(playbin_, GST_FORMAT_TIME, &duration) && duration >= 0) durationNs_ = duration;
-    if (durationNs_ < 0) return E_FAIL;
-    *stop = durationNs_ / 100;
-    return S_OK;
+    if (durationNs_ < 0) return Fail("the length of the media is not known");
+    return MediaTime(durationNs_ / 100);
 }
 
-HRESULT GstPlaybackGraph::GetCurrentPosition(std::int64_t* current) {
-    if (current == nullptr) return E_POINTER;
-    if (!Rendered()) return E_UNEXPECTED;
+Result<MediaTime> GstPlaybackGraph::Position() {
+    if (!Opened()) return NotOpen();
     gint64 position = -1;
     // While a seek prerolls the pipeline may not answer: the last position
     // known stands.
     if (gst_element_query_position(playbin_, GST_FORMAT_TIME, &position) && position >= 0)
         lastPositionNs_ = position;
-    *current = lastPositionNs_ / 100;
-    return S_OK;
+    return MediaTime(lastPositionNs_ / 100);
 }
 
-HRESULT GstPlaybackGraph::Seek(gint64 positionNs, double rate) {
+Status GstPlaybackGraph::SeekNs(gint64 positionNs, double rate) {
     ReleaseWindowWait();
     // ACCURATE: the playback starts at the asked time, not at a key unit.
     const auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
     if (!gst_element_seek(playbin_, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, positionNs,
                           GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
-        return E_FAIL;
+        return Fail("the pipeline refused the seek");
     WaitForPreroll();
     lastPositionNs_ = positionNs;
     rate_ = rate;
-    return S_OK;
+    return {};
 }
 
-HRESULT GstPlaybackGraph::SetPositions(std::int64_t current) {
-    if (!Rendered()) return E_UNEXPECTED;
-    return Seek(std::max<std::int64_t>(current, 0) * 100, rate_);
+Status GstPlaybackGraph::Seek(MediaTime position) {
+    if (!Opened()) return NotOpen();
+    return SeekNs(std::max<std::int64_t>(position.count(), 0) * 100, rate_);
 }
 
-HRESULT GstPlaybackGraph::SetRate(double rate) {
-    if (!Rendered()) return E_UNEXPECTED;
-    if (rate <= 0) return E_FAIL;
-    if (rate == rate_) return S_OK;
+Status GstPlaybackGraph::SetRate(double rate) {
+    if (!Opened()) return NotOpen();
+    if (rate <= 0) return Fail("the rate must be above 0");
+    if (rate == rate_) return {};
     gint64 position = 0;
     if (!gst_element_query_position(playbin_, GST_FORMAT_TIME, &position)) position = lastPositionNs_;
-    return Seek(position, rate);
+    return SeekNs(position, rate);
 }
 
-// --- IVideoWindow ---
+// --- The video ---
 
-HRESULT GstPlaybackGraph::get_Visible(bool* visible) {
-    if (visible == nullptr) return E_POINTER;
-    if (!HasVideo()) return E_NOINTERFACE;
-    *visible = visible_;
-    return S_OK;
-}
+namespace {
 
-HRESULT GstPlaybackGraph::put_Visible(bool visible) {
-    if (!HasVideo()) return E_NOINTERFACE;
-    visible_ = visible;
-    return S_OK;
-}
+Failure NoVideo() { return Fail("the media has no video"); }
 
-HRESULT GstPlaybackGraph::put_Owner(PreviewWindow* owner) {
-    if (!HasVideo()) return E_NOINTERFACE;
+}  // namespace
+
+void GstPlaybackGraph::SetVideoWindow(PreviewWindow* window) {
+    if (!HasVideo()) return;
     // Asked here, on the user-interface thread: a toolkit's window is not
     // to be touched from a streaming thread.
-    const std::uintptr_t handle = owner != nullptr ? owner->NativeHandle() : 0;
+    const std::uintptr_t handle = window != nullptr ? window->NativeHandle() : 0;
     GstVideoOverlay* running = RunningOverlay();
     {
         // A sink waiting for its window takes this one and goes on.
         std::lock_guard lock(mutex_);
-        owner_ = owner;
-        ownerHandle_ = handle;
+        videoWindow_ = window;
+        videoWindowHandle_ = handle;
         windowReleased_ = true;
         changed_.notify_all();
     }
@@ -444,55 +374,37 @@ HRESULT GstPlaybackGraph::put_Owner(PreviewWindow* owner) {
         // window about to be destroyed.
         gst_video_overlay_set_window_handle(running, handle);
         gst_object_unref(running);
-        if (owner != nullptr) ApplyRenderRectangle();
+        if (window != nullptr) ApplyRenderRectangle();
     }
-    return S_OK;
 }
 
-HRESULT GstPlaybackGraph::put_MessageDrain(PreviewWindow*) {
-    // The video is drawn into the owner window itself, so mouse and keys
-    // over it reach the owner window as they are.
-    return HasVideo() ? S_OK : E_NOINTERFACE;
-}
-
-HRESULT GstPlaybackGraph::SetWindowPosition(int left, int top, int width, int height) {
-    if (!HasVideo()) return E_NOINTERFACE;
+Status GstPlaybackGraph::PlaceVideo(const VideoRect& rect) {
+    if (!HasVideo()) return NoVideo();
     {
         std::lock_guard lock(mutex_);
-        videoRectSet_ = true;
-        videoLeft_ = left;
-        videoTop_ = top;
-        videoRectWidth_ = width;
-        videoRectHeight_ = height;
+        videoRect_ = rect;
     }
     if (GstVideoOverlay* running = RunningOverlay()) {
         gst_object_unref(running);
         ApplyRenderRectangle();
     }
-    return S_OK;
+    return {};
 }
 
-HRESULT GstPlaybackGraph::GetWindowPosition(int* left, int* top, int* width, int* height) {
-    if (left == nullptr || top == nullptr || width == nullptr || height == nullptr) return E_POINTER;
-    if (!HasVideo()) return E_NOINTERFACE;
+Result<VideoRect> GstPlaybackGraph::VideoRectangle() {
+    if (!HasVideo()) return NoVideo();
     std::lock_guard lock(mutex_);
-    *left = videoRectSet_ ? videoLeft_ : 0;
-    *top = videoRectSet_ ? videoTop_ : 0;
-    *width = videoRectSet_ ? videoRectWidth_ : videoWidth_;
-    *height = videoRectSet_ ? videoRectHeight_ : videoHeight_;
-    return S_OK;
+    if (videoRect_) return *videoRect_;
+    return VideoRect{0, 0, videoSize_.width, videoSize_.height};
 }
 
-HRESULT GstPlaybackGraph::RepaintVideo() {
-    if (!HasVideo()) return E_NOINTERFACE;
+void GstPlaybackGraph::RepaintVideo() {
+    if (!HasVideo()) return;
     if (GstVideoOverlay* running = RunningOverlay()) {
         gst_video_overlay_expose(running);
         gst_object_unref(running);
     }
-    return S_OK;
 }
-
-// --- IBasicVideo ---
 
 bool GstPlaybackGraph::ReadVideoSize() {
     GstPad* pad = nullptr;
@@ -503,8 +415,7 @@ bool GstPlaybackGraph::ReadVideoSize() {
         const GstStructure* s = gst_caps_get_structure(caps, 0);
         int w = 0, h = 0;
         if (s != nullptr && gst_structure_get_int(s, "width", &w) && gst_structure_get_int(s, "height", &h)) {
-            videoWidth_ = w;
-            videoHeight_ = h;
+            videoSize_ = {w, h};
             found = true;
         }
         gst_caps_unref(caps);
@@ -513,42 +424,30 @@ bool GstPlaybackGraph::ReadVideoSize() {
     return found;
 }
 
-HRESULT GstPlaybackGraph::GetVideoSize(int* width, int* height) {
-    if (width == nullptr || height == nullptr) return E_POINTER;
-    if (!HasVideo()) return E_NOINTERFACE;
-    if (videoWidth_ == 0 && !ReadVideoSize()) {
+Result<VideoSize> GstPlaybackGraph::NativeVideoSize() {
+    if (!HasVideo()) return NoVideo();
+    if (videoSize_.width == 0 && !ReadVideoSize()) {
         // Caps not there yet: let the preroll finish and look again.
         WaitForPreroll();
-        if (!ReadVideoSize()) return E_FAIL;
+        if (!ReadVideoSize()) return Fail("the video's size is not known yet");
     }
-    *width = videoWidth_;
-    *height = videoHeight_;
-    return S_OK;
+    return videoSize_;
 }
 
-// --- IBasicAudio ---
-// DirectShow volumes are hundredths of a decibel; playbin's is linear.
+// --- The volume ---
 
-HRESULT GstPlaybackGraph::put_Volume(long volume) {
-    if (playbin_ == nullptr) return E_FAIL;
-    if (volume > 0 || volume < -10000) return E_FAIL;
-    const double linear = volume == -10000 ? 0.0 : std::pow(10.0, volume / 2000.0);
-    g_object_set(playbin_, "volume", linear, nullptr);
-    return S_OK;
+Status GstPlaybackGraph::SetVolume(double volume) {
+    if (playbin_ == nullptr) return Fail("GStreamer has no playbin element");
+    if (!(volume >= 0.0 && volume <= 1.0)) return Fail("the volume must lie between 0 and 1");
+    g_object_set(playbin_, "volume", volume, nullptr);
+    return {};
 }
 
-HRESULT GstPlaybackGraph::get_Volume(long* volume) {
-    if (volume == nullptr) return E_POINTER;
-    if (playbin_ == nullptr) return E_FAIL;
-    double linear = 1.0;
-    g_object_get(playbin_, "volume", &linear, nullptr);
-    if (linear <= 0.0) {
-        *volume = -10000;
-        return S_OK;
-    }
-    const double hundredths = std::round(2000.0 * std::log10(linear));
-    *volume = static_cast<long>(std::clamp(hundredths, -10000.0, 0.0));
-    return S_OK;
+double GstPlaybackGraph::Volume() const {
+    if (playbin_ == nullptr) return 0.0;
+    double volume = 1.0;
+    g_object_get(playbin_, "volume", &volume, nullptr);
+    return volume;
 }
 
 }  // namespace platform

@@ -1,5 +1,4 @@
-// The playback graph on GStreamer: one `playbin` playing every role of a
-// filter graph the preview player needs.
+// The playback graph on GStreamer: one `playbin`.
 //
 // No GLib main loop is needed: a bus sync handler, run on whichever thread
 // posts a message, keeps what the graph must know (preroll done, the first
@@ -8,11 +7,11 @@
 // any thread. Every bus message is handled there and dropped, so the bus
 // never fills up.
 //
-// Building the graph for a file does not hold up its caller: StartRender
-// sets the pipeline going towards PAUSED and returns, and a thread of the
-// graph's own waits for what the bus reports, looks up what the pipeline
-// holds (its streams, its duration, the video's size) and queues
-// EC_RENDER_DONE. RenderFile is the same build, waited for.
+// Opening a file does not hold up its caller: StartOpen sets the pipeline
+// going towards PAUSED and returns, and a thread of the graph's own waits
+// for what the bus reports, looks up what the pipeline holds (its streams,
+// its duration, the video's size) and queues Ready or CannotPlay. Open is
+// the same, waited for.
 #pragma once
 #include <gst/gst.h>
 #include <gst/video/videooverlay.h>
@@ -22,6 +21,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -30,100 +30,72 @@
 
 namespace platform {
 
-class GstPlaybackGraph final : public IGraphBuilder,
-                               public IMediaControl,
-                               public IMediaEventEx,
-                               public IMediaSeeking,
-                               public IVideoWindow,
-                               public IBasicVideo,
-                               public IBasicAudio {
+class GstPlaybackGraph final : public PlaybackGraph {
 public:
     GstPlaybackGraph();
     ~GstPlaybackGraph() override;
     GstPlaybackGraph(const GstPlaybackGraph&) = delete;
     GstPlaybackGraph& operator=(const GstPlaybackGraph&) = delete;
 
-    // --- IGraphBuilder ---
-    // Sets the file's URI and prerolls to PAUSED. The build fails
-    // (VFW_E_CANNOT_RENDER) on the first error the pipeline reports, when no
-    // audio or video stream can be played, or when prerolling takes longer
-    // than 10 s.
-    HRESULT RenderFile(const std::string& path) override;
-    HRESULT StartRender(const std::string& path) override;
-    HRESULT QueryMediaControl(IMediaControl** out) override;
-    HRESULT QueryMediaEvent(IMediaEventEx** out) override;
-    HRESULT QueryMediaSeeking(IMediaSeeking** out) override;
-    HRESULT QueryVideoWindow(IVideoWindow** out) override;
-    HRESULT QueryBasicVideo(IBasicVideo** out) override;
-    HRESULT QueryBasicAudio(IBasicAudio** out) override;
+    // Sets the file's URI and prerolls to PAUSED. The open fails on the
+    // first error the pipeline reports, when no audio or video stream can be
+    // played, or when prerolling takes longer than 10 s.
+    Status Open(const std::string& path) override;
+    Status StartOpen(const std::string& path) override;
 
-    // --- IMediaControl ---
+    void SetNotifyWindow(PreviewWindow* window) override;
+    std::optional<GraphEvent> NextEvent(std::chrono::milliseconds wait) override;
+
     // PLAYING, PAUSED; Stop is PAUSED plus a flushing seek to 0, the first
     // frame cued.
-    HRESULT Run() override;
-    HRESULT Pause() override;
-    HRESULT Stop() override;
+    Status Play() override;
+    Status Pause() override;
+    Status Stop() override;
 
-    // --- IMediaEventEx ---
-    HRESULT SetNotifyWindow(PreviewWindow* window) override;
-    HRESULT GetEvent(long* code, std::intptr_t* param1, std::intptr_t* param2, long timeoutMs) override;
-    HRESULT FreeEventParams(long code, std::intptr_t param1, std::intptr_t param2) override;
+    Result<MediaTime> Duration() override;
+    Result<MediaTime> Position() override;
+    Status Seek(MediaTime position) override;
+    Status SetRate(double rate) override;
 
-    // --- IMediaSeeking (100-ns units) ---
-    HRESULT IsFormatSupported(TimeFormat format) override;
-    HRESULT GetTimeFormat(TimeFormat* format) override;
-    HRESULT SetTimeFormat(TimeFormat format) override;
-    HRESULT GetStopPosition(std::int64_t* stop) override;
-    HRESULT GetCurrentPosition(std::int64_t* current) override;
-    HRESULT SetPositions(std::int64_t current) override;
-    HRESULT SetRate(double rate) override;
+    bool HasVideo() const override { return Opened() && hasVideo_; }
+    Result<VideoSize> NativeVideoSize() override;
+    void SetVideoWindow(PreviewWindow* window) override;
+    Status PlaceVideo(const VideoRect& rect) override;
+    Result<VideoRect> VideoRectangle() override;
+    void RepaintVideo() override;
 
-    // --- IVideoWindow ---
-    HRESULT get_Visible(bool* visible) override;
-    HRESULT put_Visible(bool visible) override;
-    HRESULT put_Owner(PreviewWindow* owner) override;
-    HRESULT put_MessageDrain(PreviewWindow* drain) override;
-    HRESULT SetWindowPosition(int left, int top, int width, int height) override;
-    HRESULT GetWindowPosition(int* left, int* top, int* width, int* height) override;
-    HRESULT RepaintVideo() override;
+    // playbin's own volume: linear, 1 is full.
+    Status SetVolume(double volume) override;
+    double Volume() const override;
 
-    // --- IBasicVideo ---
-    HRESULT GetVideoSize(int* width, int* height) override;
-
-    // --- IBasicAudio ---
-    HRESULT put_Volume(long volume) override;
-    HRESULT get_Volume(long* volume) override;
-
-    // The playbin, for tests that post messages on its bus.
+    // The playbin (null when GStreamer has none), for tests that post
+    // messages on its bus.
     GstElement* Pipeline() const { return playbin_; }
 
 private:
-    struct Event {
-        long code;
-        std::intptr_t param1;
-        std::intptr_t param2;
-    };
-
     static GstBusSyncReply OnBusMessage(GstBus* bus, GstMessage* message, gpointer self);
-    // Sets the pipeline going and starts the thread that finishes the build;
-    // `announce` queues EC_RENDER_DONE at its end.
-    HRESULT BeginRender(const std::string& path, bool announce);
-    // On the build's own thread: waits for the preroll, looks up the streams,
-    // the duration and the video size, and publishes the result.
-    void FinishRender(gchar* uri, GstStateChangeReturn change, bool announce);
-    // True once the build succeeded; what it found is then safe to read on
+    // Sets the pipeline going and starts the thread that finishes the open;
+    // `announce` queues Ready or CannotPlay at its end.
+    Status BeginOpen(const std::string& path, bool announce);
+    // On the open's own thread: waits for the preroll, looks up the
+    // streams, the duration and the video size, and publishes the result.
+    void FinishOpen(gchar* uri, GstStateChangeReturn change, bool announce);
+    // True once the open succeeded; what it found is then safe to read on
     // any thread.
-    bool Rendered() const { return rendered_.load(); }
-    bool HasVideo() const { return Rendered() && hasVideo_; }
+    bool Opened() const { return opened_.load(); }
+    // The failure of a control used before the open succeeded.
+    static Failure NotOpen() { return Fail("the media is not open"); }
     void OnPrepareWindowHandle(GstVideoOverlay* overlay);
-    void QueueEvent(Event event);
+    // With mutex_ held.
+    void QueueEvent(GraphEvent event);
     // Lets a video sink that waits for its window go on without one; every
     // state change and seek calls it first, so that none can wait on a
     // streaming thread held here.
     void ReleaseWindowWait();
     // Waits until a state change or flushing seek has prerolled.
     void WaitForPreroll();
-    HRESULT Seek(gint64 positionNs, double rate);
+    Status SetState(GstState state);
+    Status SeekNs(gint64 positionNs, double rate);
     bool ReadVideoSize();
     void ApplyRenderRectangle();
     // The video sink's overlay, referenced, when it has its window; null
@@ -138,36 +110,33 @@ private:
     // Preroll and errors, as the bus reported them.
     bool asyncDone_ = false;
     std::string firstError_;
-    // The build's result once it has ended, and whether the graph is being
-    // destroyed (a build under way gives up).
-    HRESULT renderResult_ = E_UNEXPECTED;
+    // The open's outcome once it has ended (unset before), and whether the
+    // graph is being destroyed (an open under way gives up).
+    std::optional<Status> openOutcome_;
     bool closing_ = false;
     // The video sink's overlay once it asked for a window, and whether it
     // is waiting for one.
     GstVideoOverlay* overlay_ = nullptr;
     bool awaitingWindow_ = false;
     bool windowReleased_ = false;
-    PreviewWindow* owner_ = nullptr;
-    std::uintptr_t ownerHandle_ = 0;  // its native handle, taken on the UI thread
-    // Events waiting for GetEvent, and where to say so.
-    std::deque<Event> events_;
+    PreviewWindow* videoWindow_ = nullptr;
+    std::uintptr_t videoWindowHandle_ = 0;  // its native handle, taken on the UI thread
+    // Events waiting for NextEvent, and where to say so.
+    std::deque<GraphEvent> events_;
     PreviewWindow* notifyWindow_ = nullptr;
 
-    // Set once the build succeeded, after everything below that it fills in.
-    std::atomic<bool> rendered_{false};
-    // The thread that finishes a build, and whether one was started.
-    std::thread renderer_;
-    bool renderStarted_ = false;
+    // Set once the open succeeded, after everything below that it fills in.
+    std::atomic<bool> opened_{false};
+    // The thread that finishes an open, and whether one was started.
+    std::thread opener_;
+    bool openStarted_ = false;
 
-    // Written by the build before it is published, then kept on the
+    // Written by the open before it is published, then kept on the
     // user-interface thread only.
     bool hasVideo_ = false;
-    int videoWidth_ = 0;
-    int videoHeight_ = 0;
-    bool visible_ = true;
-    bool videoRectSet_ = false;
-    int videoLeft_ = 0, videoTop_ = 0, videoRectWidth_ = 0, videoRectHeight_ = 0;
-    // The duration found while rendering, in ns, until the pipeline reports
+    VideoSize videoSize_;
+    std::optional<VideoRect> videoRect_;  // under mutex_
+    // The duration found while opening, in ns, until the pipeline reports
     // its own; -1 when unknown.
     gint64 durationNs_ = -1;
     gint64 lastPositionNs_ = 0;

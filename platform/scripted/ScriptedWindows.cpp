@@ -70,40 +70,36 @@ public:
 
     Rect GetWindowRect() const override { return rect_; }
     Rect GetClientRect() const override {
-        const bool framed = (style_ & WS_CAPTION) != 0;
+        const bool framed = decorated_;
         const int w = rect_.Width() - (framed ? 2 * kFrame : 0);
         const int h = rect_.Height() - (framed ? kCaption + 2 * kFrame : 0);
         return {0, 0, std::max(w, 0), std::max(h, 0)};
     }
     void ClientToScreen(int* x, int* y) const override {
-        const bool framed = (style_ & WS_CAPTION) != 0;
+        const bool framed = decorated_;
         *x += rect_.left + (framed ? kFrame : 0);
         *y += rect_.top + (framed ? kCaption + kFrame : 0);
     }
 
-    long GetStyle() const override { return style_ & ~WS_VISIBLE; }
-    void SetStyle(long style) override { style_ = style & ~WS_VISIBLE; }
+    bool IsDecorated() const override { return decorated_; }
+    void SetDecorated(bool decorated) override { decorated_ = decorated; }
 
-    void SetWindowPos(ZOrder order, int x, int y, int cx, int cy, unsigned flags) override {
+    void Place(const WindowPlacement& placement) override {
         const Rect before = rect_;
-        if ((flags & SWP_NOMOVE) == 0) {
-            rect_.right = x + rect_.Width();
-            rect_.bottom = y + rect_.Height();
-            rect_.left = x;
-            rect_.top = y;
+        if (placement.origin) {
+            rect_.right = placement.origin->x + rect_.Width();
+            rect_.bottom = placement.origin->y + rect_.Height();
+            rect_.left = placement.origin->x;
+            rect_.top = placement.origin->y;
         }
-        if ((flags & SWP_NOSIZE) == 0) {
-            rect_.right = rect_.left + cx;
-            rect_.bottom = rect_.top + cy;
+        if (placement.size) {
+            rect_.right = rect_.left + placement.size->width;
+            rect_.bottom = rect_.top + placement.size->height;
         }
-        if ((flags & SWP_NOZORDER) == 0) {
-            if (order == ZOrder::TopMost) topMost_ = true;
-            if (order == ZOrder::NoTopMost) topMost_ = false;
-        }
-        if (flags & SWP_SHOWWINDOW) shown_ = true;
-        if (flags & SWP_HIDEWINDOW) shown_ = false;
-        // As on Windows, the window hears of its new place before the call
-        // returns.
+        if (placement.order == ZOrder::TopMost) topMost_ = true;
+        if (placement.order == ZOrder::NoTopMost) topMost_ = false;
+        if (placement.shown) shown_ = *placement.shown;
+        // The window hears of its new place before the call returns.
         if (!(rect_ == before)) events_.OnMoveOrSize();
     }
 
@@ -147,7 +143,7 @@ public:
     }
 
     void PressCloseBox() { events_.OnClose(); }
-    void PressKey(int key) { events_.OnKeyUp(key); }
+    void PressKey(Key key) { events_.OnKeyUp(key); }
     void Mouse(MouseAction action, int x, int y) { events_.OnMouse(action, x, y); }
     bool TopMost() const { return topMost_; }
 
@@ -166,7 +162,7 @@ private:
     PreviewWindowEvents& events_;
     std::string title_;
     Rect rect_;
-    long style_ = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    bool decorated_ = true;
     bool shown_ = false;
     bool topMost_ = false;
     int order_;
@@ -193,13 +189,10 @@ int ScriptedWindows::GetSystemMetrics(SystemMetric metric) const {
     return 0;
 }
 
-void ScriptedWindows::SetMainDialogPos(ZOrder order, unsigned flags) {
-    if ((flags & SWP_NOZORDER) == 0) {
-        if (order == ZOrder::TopMost) dialogTopMost_ = true;
-        if (order == ZOrder::NoTopMost) dialogTopMost_ = false;
-    }
-    if (flags & SWP_SHOWWINDOW) dialogShown_ = true;
-    if (flags & SWP_HIDEWINDOW) dialogShown_ = false;
+void ScriptedWindows::RestackMainDialog(ZOrder order, bool shown) {
+    if (order == ZOrder::TopMost) dialogTopMost_ = true;
+    if (order == ZOrder::NoTopMost) dialogTopMost_ = false;
+    dialogShown_ = shown;
 }
 
 std::uint32_t ScriptedWindows::TickCount() const {
@@ -216,7 +209,7 @@ bool ScriptedWindows::PressCloseBox() {
     return false;
 }
 
-bool ScriptedWindows::PressKey(int key) {
+bool ScriptedWindows::PressKey(Key key) {
     if (Window* w = Newest()) {
         w->PressKey(key);
         return true;
@@ -251,14 +244,14 @@ std::string ScriptedWindows::Describe() const {
         const Rect c = w->GetClientRect();
         out << "window preview " << (w->IsShown() ? "visible" : "hidden") << " rect=" << r.left << ',' << r.top
             << ',' << r.right << ',' << r.bottom << " client=" << c.Width() << 'x' << c.Height()
-            << " frame=" << ((w->GetStyle() & WS_CAPTION) ? "caption" : "popup")
+            << " frame=" << (w->IsDecorated() ? "caption" : "popup")
             << " topmost=" << (w->TopMost() ? 1 : 0) << '\n';
     } else {
         out << "window preview none\n";
     }
     out << "window dialog " << (dialogShown_ ? "visible" : "hidden") << " topmost=" << (dialogTopMost_ ? 1 : 0)
         << '\n';
-    out << "cursor " << (cursorCount_ >= 0 ? "shown" : "hidden");
+    out << "cursor " << (cursorVisible_ ? "shown" : "hidden");
     return out.str();
 }
 

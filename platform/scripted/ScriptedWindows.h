@@ -2,7 +2,7 @@
 // flag and timers that run on the scripted event loop, on a 1280 x 1024
 // desktop. The scenario can press the close box of the newest window still
 // open, press keys and use the mouse over it, and answer its context menus;
-// the main dialog's visibility and z-order and the mouse cursor's counter are
+// the main dialog's visibility and z-order and whether the mouse cursor is shown are
 // kept so that a scenario can show them. It can also hold back the graph's
 // notices, so that the dialog is seen at work while a preview is still
 // being built in the background.
@@ -34,9 +34,9 @@ public:
     Rect WorkArea() const override { return {0, 24, 1280, 1024}; }
     Rect MainDialogRect() const override { return {456, 400, 824, 684}; }
     int GetSystemMetrics(SystemMetric metric) const override;
-    void SetMainDialogPos(ZOrder order, unsigned flags) override;
+    void RestackMainDialog(ZOrder order, bool shown) override;
     void ActivateMainDialog() override { dialogShown_ = true; }
-    int ShowCursor(bool show) override { return cursorCount_ += show ? 1 : -1; }
+    void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     std::uint32_t TickCount() const override;
 
     // --- The scenario's side ---
@@ -45,7 +45,7 @@ public:
     bool PressCloseBox();
     // A key released, the mouse used over the newest preview window (client
     // coordinates); false when there is none.
-    bool PressKey(int key);
+    bool PressKey(Key key);
     bool Mouse(MouseAction action, int x, int y);
     // The answer for the next context menu: an item id, or nothing to
     // dismiss it. A menu with no queued answer is dismissed.
@@ -68,7 +68,7 @@ public:
 
     bool DialogShown() const { return dialogShown_; }
     bool DialogTopMost() const { return dialogTopMost_; }
-    int CursorCount() const { return cursorCount_; }
+    bool CursorVisible() const { return cursorVisible_; }
 
     class Window;
 
@@ -85,7 +85,7 @@ private:
     std::deque<std::optional<int>> menuChoices_;
     bool dialogShown_ = true;
     bool dialogTopMost_ = false;
-    int cursorCount_ = 0;
+    bool cursorVisible_ = true;
     std::uint32_t tickOffset_ = 0;
     // Notices come from the graph's threads.
     mutable std::mutex noticeMutex_;

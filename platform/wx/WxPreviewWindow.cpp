@@ -73,7 +73,7 @@ void WxPreviewWindow::BindEvents() {
     });
     auto keyUp = [link](wxKeyEvent& event) {
         if (link->events == nullptr) return;
-        link->events->OnKeyUp(event.GetKeyCode() == WXK_ESCAPE ? VK_ESCAPE : event.GetKeyCode());
+        link->events->OnKeyUp(event.GetKeyCode() == WXK_ESCAPE ? Key::Escape : Key::Other);
     };
     frame_->Bind(wxEVT_KEY_UP, keyUp);
     video_->Bind(wxEVT_KEY_UP, keyUp);
@@ -137,26 +137,23 @@ Rect WxPreviewWindow::GetClientRect() const {
 
 void WxPreviewWindow::ClientToScreen(int* x, int* y) const { frame_->ClientToScreen(x, y); }
 
-void WxPreviewWindow::SetStyle(long style) {
-    style_ = style & ~WS_VISIBLE;
-    // A caption brings the title bar and frame back; a popup has neither.
-    gtk_window_set_decorated(GTK_WINDOW(frame_->GetHandle()), (style_ & WS_CAPTION) != 0);
+void WxPreviewWindow::SetDecorated(bool decorated) {
+    decorated_ = decorated;
+    // The title bar and frame come back, or go (full screen).
+    gtk_window_set_decorated(GTK_WINDOW(frame_->GetHandle()), decorated_);
 }
 
-void WxPreviewWindow::SetWindowPos(ZOrder order, int x, int y, int cx, int cy, unsigned flags) {
+void WxPreviewWindow::Place(const WindowPlacement& placement) {
     const Rect before = GetWindowRect();
-    if ((flags & SWP_NOMOVE) == 0) frame_->Move(x, y);
-    if ((flags & SWP_NOSIZE) == 0) frame_->SetSize(AtLeastOnePixel(cx, cy));
-    if ((flags & SWP_NOZORDER) == 0) {
-        const long wxStyle = frame_->GetWindowStyleFlag();
-        if (order == ZOrder::TopMost) frame_->SetWindowStyleFlag(wxStyle | wxSTAY_ON_TOP);
-        if (order == ZOrder::NoTopMost) frame_->SetWindowStyleFlag(wxStyle & ~wxSTAY_ON_TOP);
-        if (frame_->IsShown()) frame_->Raise();
-    }
-    if (flags & SWP_SHOWWINDOW) frame_->Show(true);
-    if (flags & SWP_HIDEWINDOW) frame_->Show(false);
-    // As on Windows, the window hears of its new place before the call
-    // returns; the desktop's own notice follows later and is not passed on.
+    if (placement.origin) frame_->Move(placement.origin->x, placement.origin->y);
+    if (placement.size) frame_->SetSize(AtLeastOnePixel(placement.size->width, placement.size->height));
+    const long wxStyle = frame_->GetWindowStyleFlag();
+    if (placement.order == ZOrder::TopMost) frame_->SetWindowStyleFlag(wxStyle | wxSTAY_ON_TOP);
+    if (placement.order == ZOrder::NoTopMost) frame_->SetWindowStyleFlag(wxStyle & ~wxSTAY_ON_TOP);
+    if (frame_->IsShown()) frame_->Raise();
+    if (placement.shown) frame_->Show(*placement.shown);
+    // The player hears of the window's new place before the call returns;
+    // the desktop's own notice follows later and is not passed on.
     const Rect after = GetWindowRect();
     link_->reported = after;
     if (!(after == before) && link_->events != nullptr) link_->events->OnMoveOrSize();

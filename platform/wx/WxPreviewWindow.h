@@ -37,9 +37,9 @@ public:
     Rect GetWindowRect() const override;
     Rect GetClientRect() const override;
     void ClientToScreen(int* x, int* y) const override;
-    long GetStyle() const override { return style_; }
-    void SetStyle(long style) override;
-    void SetWindowPos(ZOrder order, int x, int y, int cx, int cy, unsigned flags) override;
+    bool IsDecorated() const override { return decorated_; }
+    void SetDecorated(bool decorated) override;
+    void Place(const WindowPlacement& placement) override;
     void Activate() override;
     void TrackPopupMenu(const PopupMenu& menu, int x, int y) override;
 
@@ -49,7 +49,7 @@ private:
     struct Link {
         PreviewWindowEvents* events;
         // The place the player last heard of: the desktop's later notice of
-        // a change SetWindowPos already reported is not passed on again (it
+        // a change Place already reported is not passed on again (it
         // would undo a video placed since, as in full screen).
         Rect reported;
     };
@@ -58,7 +58,7 @@ private:
     std::shared_ptr<Link> link_;
     wxFrame* frame_;
     wxWindow* video_;
-    long style_ = WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    bool decorated_ = true;
     std::map<int, std::unique_ptr<wxTimer>> timers_;
 };
 

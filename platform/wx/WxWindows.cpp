@@ -47,17 +47,14 @@ int WxWindows::GetSystemMetrics(SystemMetric metric) const {
     return 0;
 }
 
-void WxWindows::SetMainDialogPos(ZOrder order, unsigned flags) {
+void WxWindows::RestackMainDialog(ZOrder order, bool shown) {
     auto* dialog = dynamic_cast<wxTopLevelWindow*>(ui_.MainDialogWindow());
     if (dialog == nullptr) return;
-    if ((flags & SWP_NOZORDER) == 0) {
-        const long style = dialog->GetWindowStyleFlag();
-        if (order == ZOrder::TopMost) dialog->SetWindowStyleFlag(style | wxSTAY_ON_TOP);
-        if (order == ZOrder::NoTopMost) dialog->SetWindowStyleFlag(style & ~wxSTAY_ON_TOP);
-        if (dialog->IsShown()) dialog->Raise();
-    }
-    if (flags & SWP_SHOWWINDOW) dialog->Show(true);
-    if (flags & SWP_HIDEWINDOW) dialog->Show(false);
+    const long style = dialog->GetWindowStyleFlag();
+    if (order == ZOrder::TopMost) dialog->SetWindowStyleFlag(style | wxSTAY_ON_TOP);
+    if (order == ZOrder::NoTopMost) dialog->SetWindowStyleFlag(style & ~wxSTAY_ON_TOP);
+    if (dialog->IsShown()) dialog->Raise();
+    dialog->Show(shown);
 }
 
 void WxWindows::ActivateMainDialog() {
@@ -68,13 +65,11 @@ void WxWindows::ActivateMainDialog() {
     dialog->Raise();
 }
 
-int WxWindows::ShowCursor(bool show) {
-    const bool wasShown = cursorCount_ >= 0;
-    cursorCount_ += show ? 1 : -1;
-    const bool shown = cursorCount_ >= 0;
+void WxWindows::SetCursorVisible(bool visible) {
+    if (visible == cursorVisible_) return;
+    cursorVisible_ = visible;
     // Over every window of the program: a blank cursor while hidden.
-    if (shown != wasShown) wxSetCursor(shown ? wxNullCursor : wxCursor(wxCURSOR_BLANK));
-    return cursorCount_;
+    wxSetCursor(visible ? wxNullCursor : wxCursor(wxCURSOR_BLANK));
 }
 
 std::uint32_t WxWindows::TickCount() const {

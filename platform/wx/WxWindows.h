@@ -1,6 +1,6 @@
 // The window services on wxWidgets: preview windows, the desktop's work
 // area and measures, the main dialog's place on the desktop, the mouse
-// cursor's display counter and the millisecond clock.
+// cursor and the millisecond clock.
 #pragma once
 #include "platform/PreviewWindow.h"
 
@@ -20,15 +20,15 @@ public:
     // The frame and caption measures come from the main dialog's own
     // decoration, as the window manager draws it (0 without one).
     int GetSystemMetrics(SystemMetric metric) const override;
-    void SetMainDialogPos(ZOrder order, unsigned flags) override;
+    void RestackMainDialog(ZOrder order, bool shown) override;
     void ActivateMainDialog() override;
-    int ShowCursor(bool show) override;
+    void SetCursorVisible(bool visible) override;
     std::uint32_t TickCount() const override;
 
 private:
     WxUi& ui_;
     WxProgramIcon& icon_;
-    int cursorCount_ = 0;
+    bool cursorVisible_ = true;
 };
 
 }  // namespace platform::wx

@@ -6,42 +6,53 @@
 #include "platform/scripted/ScriptedUi.h"
 #include "platform/scripted/ScriptedWindows.h"
 #include "preview/PreviewPlayer.h"
+#include "ui/MainDialog.h"
 
 namespace {
 
-const char* StateName(int state) {
+// The dialog's preview player, or null.
+const PreviewPlayer* PlayerOf(platform::scripted::ScriptedUi& ui) {
+    const auto* dialog = dynamic_cast<const CMainDialog*>(ui.Handler());
+    return dialog != nullptr ? dialog->Preview() : nullptr;
+}
+
+// The names the transcripts have always used.
+const char* StateName(PlayerState state) {
     switch (state) {
-    case CPreviewPlayer::Stopped: return "Stopped";
-    case CPreviewPlayer::Paused: return "Paused";
-    case CPreviewPlayer::Running: return "Running";
-    case CPreviewPlayer::Opening: return "Opening";
-    default: return "Closed";
+    case PlayerState::Stopped: return "Stopped";
+    case PlayerState::Paused: return "Paused";
+    case PlayerState::Playing: return "Running";
+    case PlayerState::Opening: return "Opening";
+    case PlayerState::Closed: break;
     }
+    return "Closed";
 }
 
 }  // namespace
 
-std::string DescribePreview() {
-    const CPreviewPlayer* player = g_pPreviewPlayer;
+std::string DescribePreview(platform::scripted::ScriptedUi& ui) {
+    const PreviewPlayer* player = PlayerOf(ui);
     if (player == nullptr) return "preview none";
     std::ostringstream out;
-    const bool shown = player->m_hWnd && player->m_hWnd->IsShown();
-    out << "preview state=" << StateName(player->nState) << " window=" << (shown ? "visible" : "hidden")
-        << " title=" << platform::scripted::Quote(player->m_hWnd ? player->m_hWnd->GetTitle() : std::string())
-        << " current=" << player->rtCurrent << " stop=" << player->rtStop;
+    const platform::PreviewWindow* window = player->Window();
+    const bool shown = window != nullptr && window->IsShown();
+    // Positions in 100-ns units.
+    out << "preview state=" << StateName(player->State()) << " window=" << (shown ? "visible" : "hidden")
+        << " title=" << platform::scripted::Quote(window != nullptr ? window->GetTitle() : std::string())
+        << " current=" << player->Position().count() << " stop=" << player->End().count();
     return out.str();
 }
 
-std::string DescribePreviewVideo() {
-    const CPreviewPlayer* player = g_pPreviewPlayer;
-    if (player == nullptr || player->pVW == nullptr || player->pBV == nullptr) return "video none";
-    int left = 0, top = 0, width = 0, height = 0, nativeWidth = 0, nativeHeight = 0;
-    if (platform::Failed(player->pBV->GetVideoSize(&nativeWidth, &nativeHeight)) ||
-        platform::Failed(player->pVW->GetWindowPosition(&left, &top, &width, &height)))
-        return "video none";
+std::string DescribePreviewVideo(platform::scripted::ScriptedUi& ui) {
+    const PreviewPlayer* player = PlayerOf(ui);
+    platform::PlaybackGraph* graph = player != nullptr ? player->Graph() : nullptr;
+    if (graph == nullptr) return "video none";
+    const auto native = graph->NativeVideoSize();
+    const auto rect = graph->VideoRectangle();
+    if (!native || !rect) return "video none";
     std::ostringstream out;
-    out << "video " << left << ',' << top << ',' << width << ',' << height << " native=" << nativeWidth << 'x'
-        << nativeHeight << " fullscreen=" << player->bFullScreen;
+    out << "video " << rect->left << ',' << rect->top << ',' << rect->width << ',' << rect->height
+        << " native=" << native->width << 'x' << native->height << " fullscreen=" << (player->FullScreen() ? 1 : 0);
     return out.str();
 }
 
@@ -52,7 +63,8 @@ void AwaitPreview(platform::scripted::ScriptedUi& ui, platform::scripted::EventL
     // shows the player still Opening.
     constexpr int kStepMs = 10, kBoundMs = 60000;
     for (int waited = 0; waited < kBoundMs; waited += kStepMs) {
-        if (g_pPreviewPlayer == nullptr || g_pPreviewPlayer->nState != CPreviewPlayer::Opening) return;
+        const PreviewPlayer* player = PlayerOf(ui);
+        if (player == nullptr || player->State() != PlayerState::Opening) return;
         if (windows.GraphNoticesHeld() || ui.DialogEnded()) return;
         loop.RunFor(kStepMs);
         ui.Settle();

@@ -260,7 +260,7 @@ struct Driver {
             windows.PressCloseBox();
         } else if (command == "preview-key" && in >> word) {
             if (word != "esc") return false;
-            windows.PressKey(platform::VK_ESCAPE);
+            windows.PressKey(platform::Key::Escape);
         } else if (command == "preview-mouse" && in >> word) {
             long long x = 0, y = 0;
             if (!ReadInt(in, x) || !ReadInt(in, y)) return false;
@@ -322,9 +322,9 @@ struct Driver {
         } else if (command == "show") {
             if (in >> word) {
                 if (word == "preview")
-                    ui.Out() << DescribePreview() << '\n';
+                    ui.Out() << DescribePreview(ui) << '\n';
                 else if (word == "windows")
-                    ui.Out() << windows.Describe() << '\n' << DescribePreviewVideo() << '\n';
+                    ui.Out() << windows.Describe() << '\n' << DescribePreviewVideo(ui) << '\n';
                 else if (!ShowControls(word + " " + Rest(in)))
                     return false;
             } else {

@@ -1,8 +1,8 @@
 // The playback graph on real GStreamer with media made at test time: what
-// it refuses to render, the build in the background and its announcement,
-// the stop position right after rendering, the video roles with and without
-// video, exact seeks, Stop, the end-of-stream and error events, the volume,
-// and that it only reads the source.
+// it refuses to open, the open in the background and its announcement, the
+// duration right after opening, the video with and without video, exact
+// seeks, Stop, the end-of-stream and error events, the volume, and that it
+// only reads the source.
 #include <fcntl.h>
 #include <gst/gst.h>
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ struct NotifyCounter final : PreviewWindowEvents {
     void OnClose() override {}
     void OnMoveOrSize() override {}
     void OnPaint() override {}
-    void OnKeyUp(int) override {}
+    void OnKeyUp(Key) override {}
     void OnMouse(MouseAction, int, int) override {}
     void OnCommand(int) override {}
 };
@@ -46,17 +46,23 @@ protected:
     void SetUp() override {
         // No display: the video goes to a sink that needs none.
         unsetenv("DISPLAY");
-        ASSERT_EQ(media_.Initialize(), S_OK);
+        ASSERT_TRUE(media_.Initialize());
     }
 
-    // A graph rendered from `path`; null when RenderFile failed, with its
-    // result in `hr`.
-    std::unique_ptr<IGraphBuilder> Render(const std::string& path, HRESULT* hr = nullptr) {
-        std::unique_ptr<IGraphBuilder> graph;
-        EXPECT_EQ(media_.CreateGraph(&graph), S_OK);
-        const HRESULT result = graph->RenderFile(path);
-        if (hr != nullptr) *hr = result;
-        if (Failed(result)) graph.reset();
+    std::unique_ptr<PlaybackGraph> MakeGraph() {
+        auto made = media_.CreateGraph();
+        EXPECT_TRUE(made) << made.reason();
+        return made ? std::move(made.value()) : nullptr;
+    }
+
+    // A graph opened on `path`; null when Open failed, with its reason in
+    // `reason`.
+    std::unique_ptr<PlaybackGraph> OpenGraph(const std::string& path, std::string* reason = nullptr) {
+        auto graph = MakeGraph();
+        if (!graph) return nullptr;
+        const Status opened = graph->Open(path);
+        if (reason != nullptr) *reason = opened ? std::string() : opened.reason();
+        if (!opened) graph.reset();
         return graph;
     }
 
@@ -96,78 +102,69 @@ private:
 
 TEST_F(PlaybackGraphTest, RefusesWhatItCannotPlay) {
     for (const auto& path : UnplayableFiles().Paths()) {
-        HRESULT hr = S_OK;
-        EXPECT_EQ(Render(path, &hr), nullptr) << path;
-        EXPECT_EQ(hr, VFW_E_CANNOT_RENDER) << path;
+        std::string reason;
+        EXPECT_EQ(OpenGraph(path, &reason), nullptr) << path;
+        EXPECT_FALSE(reason.empty()) << path << ": a failed open says why";
     }
 }
 
-TEST_F(PlaybackGraphTest, AnnouncesTheEndOfABuildStartedInTheBackground) {
+TEST_F(PlaybackGraphTest, AnnouncesTheEndOfAnOpenStartedInTheBackground) {
     scripted::EventLoop loop;
     scripted::ScriptedWindows windows(loop);
     const UnplayableFiles unplayable;
     struct Case {
         std::string path;
-        HRESULT result;
+        GraphEvent::Kind outcome;
     };
-    std::vector<Case> cases = {{MediaPath("tone48.ac3"), S_OK}, {MediaPath("clip.mkv"), S_OK}};
-    for (const auto& path : unplayable.Paths()) cases.push_back({path, VFW_E_CANNOT_RENDER});
+    std::vector<Case> cases = {{MediaPath("tone48.ac3"), GraphEvent::Kind::Ready},
+                               {MediaPath("clip.mkv"), GraphEvent::Kind::Ready}};
+    for (const auto& path : unplayable.Paths()) cases.push_back({path, GraphEvent::Kind::CannotPlay});
 
     for (const auto& c : cases) {
         NotifyCounter counter;
         auto window = windows.CreatePreviewWindow(counter, "Video Window", {0, 0, 100, 100});
-        std::unique_ptr<IGraphBuilder> graph;
-        ASSERT_EQ(media_.CreateGraph(&graph), S_OK);
-        IMediaEventEx* events = nullptr;
-        IMediaControl* control = nullptr;
-        IMediaSeeking* seeking = nullptr;
-        ASSERT_EQ(graph->QueryMediaEvent(&events), S_OK);
-        ASSERT_EQ(graph->QueryMediaControl(&control), S_OK);
-        ASSERT_EQ(graph->QueryMediaSeeking(&seeking), S_OK);
-        ASSERT_EQ(events->SetNotifyWindow(window.get()), S_OK);
+        auto graph = MakeGraph();
+        ASSERT_NE(graph, nullptr);
+        graph->SetNotifyWindow(window.get());
 
         // Started whatever the file: the outcome is announced.
-        ASSERT_EQ(graph->StartRender(c.path), S_OK) << c.path;
-        EXPECT_EQ(graph->StartRender(c.path), E_UNEXPECTED) << c.path << ": one build per graph";
-        long code = 0;
-        std::intptr_t p1 = 0, p2 = 0;
-        ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 20000), S_OK) << c.path;
-        EXPECT_EQ(code, EC_RENDER_DONE) << c.path;
-        EXPECT_EQ(static_cast<HRESULT>(p1), c.result) << c.path;
-        EXPECT_EQ(events->FreeEventParams(code, p1, p2), S_OK);
+        ASSERT_TRUE(graph->StartOpen(c.path)) << c.path;
+        EXPECT_FALSE(graph->StartOpen(c.path)) << c.path << ": one open per graph";
+        const auto event = graph->NextEvent(std::chrono::seconds(20));
+        ASSERT_TRUE(event.has_value()) << c.path;
+        EXPECT_EQ(event->kind, c.outcome) << c.path;
+        EXPECT_EQ(event->reason.empty(), c.outcome == GraphEvent::Kind::Ready) << c.path << ": " << event->reason;
         loop.RunPending();
         EXPECT_EQ(counter.notified, 1) << c.path << ": the window heard of it";
-        EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 0), E_ABORT) << c.path << ": announced once";
+        EXPECT_FALSE(graph->NextEvent().has_value()) << c.path << ": announced once";
 
-        // The controls work once the build succeeded, and never after one
+        // The controls work once the open succeeded, and never after one
         // that failed.
-        std::int64_t stop = 0;
-        if (Succeeded(c.result)) {
-            EXPECT_EQ(seeking->GetStopPosition(&stop), S_OK) << c.path;
-            EXPECT_GT(stop, 0) << c.path;
-            EXPECT_EQ(control->Run(), S_OK) << c.path;
+        if (c.outcome == GraphEvent::Kind::Ready) {
+            const auto end = graph->Duration();
+            ASSERT_TRUE(end) << c.path;
+            EXPECT_GT(end->count(), 0) << c.path;
+            EXPECT_TRUE(graph->Play()) << c.path;
         } else {
-            EXPECT_EQ(seeking->GetStopPosition(&stop), E_UNEXPECTED) << c.path;
-            EXPECT_EQ(control->Run(), E_UNEXPECTED) << c.path;
+            EXPECT_FALSE(graph->Duration()) << c.path;
+            EXPECT_FALSE(graph->Play()) << c.path;
         }
-        events->SetNotifyWindow(nullptr);
+        graph->SetNotifyWindow(nullptr);
     }
 }
 
-TEST_F(PlaybackGraphTest, GoesAwayWhileItsBuildIsUnderWay) {
+TEST_F(PlaybackGraphTest, GoesAwayWhileItsOpenIsUnderWay) {
     // Destroyed at once after the start, as when the user opens another
-    // source straight away: the build gives up and announces nothing.
+    // source straight away: the open gives up and announces nothing.
     scripted::EventLoop loop;
     scripted::ScriptedWindows windows(loop);
     NotifyCounter counter;
     auto window = windows.CreatePreviewWindow(counter, "Video Window", {0, 0, 100, 100});
     for (const char* name : {"tone48.ac3", "clip.mkv", "clip.ogv"}) {
-        std::unique_ptr<IGraphBuilder> graph;
-        ASSERT_EQ(media_.CreateGraph(&graph), S_OK);
-        IMediaEventEx* events = nullptr;
-        ASSERT_EQ(graph->QueryMediaEvent(&events), S_OK);
-        ASSERT_EQ(events->SetNotifyWindow(window.get()), S_OK);
-        ASSERT_EQ(graph->StartRender(MediaPath(name)), S_OK) << name;
+        auto graph = MakeGraph();
+        ASSERT_NE(graph, nullptr);
+        graph->SetNotifyWindow(window.get());
+        ASSERT_TRUE(graph->StartOpen(MediaPath(name))) << name;
         graph.reset();
     }
     loop.RunPending();
@@ -177,84 +174,76 @@ TEST_F(PlaybackGraphTest, GoesAwayWhileItsBuildIsUnderWay) {
     EXPECT_EQ(counter.notified, notified);
 }
 
-TEST_F(PlaybackGraphTest, KnowsTheStopPositionAsSoonAsRendered) {
+TEST_F(PlaybackGraphTest, KnowsTheDurationAsSoonAsOpened) {
     // Raw AC3 has no duration while merely prerolled: the graph finds it
-    // while rendering.
+    // while opening.
     struct Case {
         const char* name;
-        std::int64_t stop;
-    } cases[] = {{"tone48.ac3", 320'000'000}, {"tone32.ac3", 480'000'000}, {"clip.ogv", 40'000'000}};
+        MediaTime duration;
+    } cases[] = {{"tone48.ac3", std::chrono::milliseconds(32'000)},
+                 {"tone32.ac3", std::chrono::milliseconds(48'000)},
+                 {"clip.ogv", std::chrono::milliseconds(4'000)}};
     for (const auto& c : cases) {
-        auto graph = Render(MediaPath(c.name));
+        auto graph = OpenGraph(MediaPath(c.name));
         ASSERT_NE(graph, nullptr) << c.name;
-        IMediaSeeking* seeking = nullptr;
-        ASSERT_EQ(graph->QueryMediaSeeking(&seeking), S_OK);
-        std::int64_t stop = 0, current = -1;
-        EXPECT_EQ(seeking->GetStopPosition(&stop), S_OK) << c.name;
-        EXPECT_EQ(stop, c.stop) << c.name;
-        EXPECT_EQ(seeking->GetCurrentPosition(&current), S_OK) << c.name;
-        EXPECT_EQ(current, 0) << c.name;
+        const auto duration = graph->Duration();
+        ASSERT_TRUE(duration) << c.name;
+        EXPECT_EQ(*duration, c.duration) << c.name;
+        const auto position = graph->Position();
+        ASSERT_TRUE(position) << c.name;
+        EXPECT_EQ(*position, MediaTime(0)) << c.name;
     }
 }
 
-TEST_F(PlaybackGraphTest, VideoRolesAnswerOnlyForVideo) {
-    auto audio = Render(MediaPath("tone48.ac3"));
+TEST_F(PlaybackGraphTest, TheVideoAnswersOnlyForVideo) {
+    auto audio = OpenGraph(MediaPath("tone48.ac3"));
     ASSERT_NE(audio, nullptr);
-    IVideoWindow* window = nullptr;
-    IBasicVideo* video = nullptr;
-    ASSERT_EQ(audio->QueryVideoWindow(&window), S_OK);
-    ASSERT_EQ(audio->QueryBasicVideo(&video), S_OK);
-    bool visible = false;
-    int w = 0, h = 0;
-    EXPECT_EQ(window->get_Visible(&visible), E_NOINTERFACE);
-    EXPECT_EQ(window->SetWindowPosition(0, 0, 10, 10), E_NOINTERFACE);
-    EXPECT_EQ(video->GetVideoSize(&w, &h), E_NOINTERFACE);
+    EXPECT_FALSE(audio->HasVideo());
+    EXPECT_FALSE(audio->PlaceVideo({0, 0, 10, 10}));
+    EXPECT_FALSE(audio->NativeVideoSize());
+    EXPECT_FALSE(audio->VideoRectangle());
 
-    auto clip = Render(MediaPath("clip.ogv"));
+    auto clip = OpenGraph(MediaPath("clip.ogv"));
     ASSERT_NE(clip, nullptr);
-    ASSERT_EQ(clip->QueryVideoWindow(&window), S_OK);
-    ASSERT_EQ(clip->QueryBasicVideo(&video), S_OK);
-    EXPECT_EQ(window->get_Visible(&visible), S_OK);
-    EXPECT_EQ(video->GetVideoSize(&w, &h), S_OK);
-    EXPECT_EQ(w, 160);
-    EXPECT_EQ(h, 120);
-    // Until placed, the video covers its native size.
-    int left = -1, top = -1, width = 0, height = 0;
-    EXPECT_EQ(window->GetWindowPosition(&left, &top, &width, &height), S_OK);
-    EXPECT_EQ(left, 0);
-    EXPECT_EQ(width, 160);
-    EXPECT_EQ(window->SetWindowPosition(0, 32, 1280, 960), S_OK);
-    EXPECT_EQ(window->GetWindowPosition(&left, &top, &width, &height), S_OK);
-    EXPECT_EQ(top, 32);
-    EXPECT_EQ(height, 960);
+    EXPECT_TRUE(clip->HasVideo());
+    const auto size = clip->NativeVideoSize();
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, (VideoSize{160, 120}));
+    // Until placed, the video covers its own size.
+    auto rect = clip->VideoRectangle();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(*rect, (VideoRect{0, 0, 160, 120}));
+    EXPECT_TRUE(clip->PlaceVideo({0, 32, 1280, 960}));
+    rect = clip->VideoRectangle();
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(*rect, (VideoRect{0, 32, 1280, 960}));
 }
 
 TEST_F(PlaybackGraphTest, SeeksExactlyAndStopsCuedAtTheStart) {
-    auto graph = Render(MediaPath("tone48.ac3"));
+    auto graph = OpenGraph(MediaPath("tone48.ac3"));
     ASSERT_NE(graph, nullptr);
-    IMediaSeeking* seeking = nullptr;
-    IMediaControl* control = nullptr;
-    ASSERT_EQ(graph->QueryMediaSeeking(&seeking), S_OK);
-    ASSERT_EQ(graph->QueryMediaControl(&control), S_OK);
 
     // Not on a frame boundary (32 ms each): an accurate seek lands there
     // all the same.
-    std::int64_t current = 0;
-    for (std::int64_t target : {123'456'789LL, 1LL, 319'000'000LL}) {
-        ASSERT_EQ(seeking->SetPositions(target), S_OK);
-        ASSERT_EQ(seeking->GetCurrentPosition(&current), S_OK);
-        EXPECT_EQ(current, target);
+    for (MediaTime target : {MediaTime(123'456'789), MediaTime(1), MediaTime(319'000'000)}) {
+        ASSERT_TRUE(graph->Seek(target));
+        const auto position = graph->Position();
+        ASSERT_TRUE(position);
+        EXPECT_EQ(*position, target);
     }
 
-    ASSERT_EQ(seeking->SetPositions(160'000'000), S_OK);
-    ASSERT_EQ(control->Run(), S_OK);
+    ASSERT_TRUE(graph->Seek(std::chrono::seconds(16)));
+    ASSERT_TRUE(graph->Play());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ASSERT_EQ(seeking->GetCurrentPosition(&current), S_OK);
-    EXPECT_GT(current, 160'000'000) << "playing moves the position on";
-    ASSERT_EQ(control->Stop(), S_OK);
-    ASSERT_EQ(seeking->GetCurrentPosition(&current), S_OK);
-    EXPECT_EQ(current, 0);
-    EXPECT_EQ(seeking->SetRate(1.0), S_OK);
+    auto position = graph->Position();
+    ASSERT_TRUE(position);
+    EXPECT_GT(*position, std::chrono::seconds(16)) << "playing moves the position on";
+    ASSERT_TRUE(graph->Stop());
+    position = graph->Position();
+    ASSERT_TRUE(position);
+    EXPECT_EQ(*position, MediaTime(0));
+    EXPECT_TRUE(graph->SetRate(1.0));
+    EXPECT_FALSE(graph->SetRate(0.0));
 }
 
 TEST_F(PlaybackGraphTest, PostsTheEndOfStreamAndErrorsToItsWindow) {
@@ -263,26 +252,17 @@ TEST_F(PlaybackGraphTest, PostsTheEndOfStreamAndErrorsToItsWindow) {
     NotifyCounter counter;
     auto window = windows.CreatePreviewWindow(counter, "Video Window", {0, 0, 100, 100});
 
-    auto graph = Render(MediaPath("tone48.ac3"));
+    auto graph = OpenGraph(MediaPath("tone48.ac3"));
     ASSERT_NE(graph, nullptr);
-    IMediaSeeking* seeking = nullptr;
-    IMediaControl* control = nullptr;
-    IMediaEventEx* events = nullptr;
-    ASSERT_EQ(graph->QueryMediaSeeking(&seeking), S_OK);
-    ASSERT_EQ(graph->QueryMediaControl(&control), S_OK);
-    ASSERT_EQ(graph->QueryMediaEvent(&events), S_OK);
-    ASSERT_EQ(events->SetNotifyWindow(window.get()), S_OK);
-
-    long code = 0;
-    std::intptr_t p1 = 0, p2 = 0;
-    EXPECT_EQ(events->GetEvent(&code, &p1, &p2, 0), E_ABORT) << "nothing waits yet";
+    graph->SetNotifyWindow(window.get());
+    EXPECT_FALSE(graph->NextEvent().has_value()) << "nothing waits yet";
 
     // The last 0.2 s of the source.
-    ASSERT_EQ(seeking->SetPositions(318'000'000), S_OK);
-    ASSERT_EQ(control->Run(), S_OK);
-    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 5000), S_OK);
-    EXPECT_EQ(code, EC_COMPLETE);
-    EXPECT_EQ(events->FreeEventParams(code, p1, p2), S_OK);
+    ASSERT_TRUE(graph->Seek(std::chrono::milliseconds(31'800)));
+    ASSERT_TRUE(graph->Play());
+    auto event = graph->NextEvent(std::chrono::seconds(5));
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, GraphEvent::Kind::EndOfStream);
     loop.RunPending();
     EXPECT_EQ(counter.notified, 1);
 
@@ -293,48 +273,41 @@ TEST_F(PlaybackGraphTest, PostsTheEndOfStreamAndErrorsToItsWindow) {
     gst_element_post_message(gst->Pipeline(),
                              gst_message_new_error(GST_OBJECT(gst->Pipeline()), error, "posted by the test"));
     g_error_free(error);
-    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 1000), S_OK);
-    EXPECT_EQ(code, EC_ERRORABORT);
-    EXPECT_EQ(static_cast<HRESULT>(p1), E_FAIL);
-    EXPECT_STREQ(reinterpret_cast<const char*>(p2), "the decoder gave up");
-    EXPECT_EQ(events->FreeEventParams(code, p1, p2), S_OK);
+    event = graph->NextEvent(std::chrono::seconds(1));
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, GraphEvent::Kind::Error);
+    EXPECT_EQ(event->reason, "the decoder gave up");
     loop.RunPending();
     EXPECT_EQ(counter.notified, 2);
 
     // Once the window is let go, events wait without a notice.
-    ASSERT_EQ(events->SetNotifyWindow(nullptr), S_OK);
+    graph->SetNotifyWindow(nullptr);
     gst_element_post_message(gst->Pipeline(), gst_message_new_eos(GST_OBJECT(gst->Pipeline())));
     loop.RunPending();
     EXPECT_EQ(counter.notified, 2);
-    ASSERT_EQ(events->GetEvent(&code, &p1, &p2, 1000), S_OK);
-    EXPECT_EQ(code, EC_COMPLETE);
+    event = graph->NextEvent(std::chrono::seconds(1));
+    ASSERT_TRUE(event.has_value());
+    EXPECT_EQ(event->kind, GraphEvent::Kind::EndOfStream);
 }
 
-TEST_F(PlaybackGraphTest, VolumeInHundredthsOfADecibel) {
-    auto graph = Render(MediaPath("tone48.ac3"));
+TEST_F(PlaybackGraphTest, VolumeIsLinearFromSilenceToFull) {
+    auto graph = OpenGraph(MediaPath("tone48.ac3"));
     ASSERT_NE(graph, nullptr);
-    IBasicAudio* audio = nullptr;
-    ASSERT_EQ(graph->QueryBasicAudio(&audio), S_OK);
-    long volume = 1;
-    EXPECT_EQ(audio->get_Volume(&volume), S_OK);
-    EXPECT_EQ(volume, 0) << "full volume";
-    for (long v : {-2000L, -600L, -10000L, 0L}) {
-        ASSERT_EQ(audio->put_Volume(v), S_OK);
-        ASSERT_EQ(audio->get_Volume(&volume), S_OK);
-        EXPECT_EQ(volume, v);
+    EXPECT_EQ(graph->Volume(), 1.0) << "full volume";
+    for (double v : {0.1, 0.5, 0.0, 1.0}) {
+        ASSERT_TRUE(graph->SetVolume(v));
+        // playbin keeps its volume in single precision.
+        EXPECT_NEAR(graph->Volume(), v, 1e-6);
     }
-    EXPECT_TRUE(Failed(audio->put_Volume(100)));
-    EXPECT_TRUE(Failed(audio->put_Volume(-10001)));
+    EXPECT_FALSE(graph->SetVolume(1.5));
+    EXPECT_FALSE(graph->SetVolume(-0.1));
 }
 
 TEST_F(PlaybackGraphTest, OnlyReadsTheSource) {
     const std::string path = MediaPath("tone48.ac3");
-    auto graph = Render(path);
+    auto graph = OpenGraph(path);
     ASSERT_NE(graph, nullptr);
-    IMediaControl* control = nullptr;
-    ASSERT_EQ(graph->QueryMediaControl(&control), S_OK);
-    ASSERT_EQ(control->Run(), S_OK);
-
+    ASSERT_TRUE(graph->Play());
     // Every descriptor the process holds on the source is read-only.
     int held = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {

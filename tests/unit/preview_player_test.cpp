@@ -24,15 +24,14 @@ class PreviewPlayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         unsetenv("DISPLAY");
-        ASSERT_EQ(h_.media.Initialize(), S_OK);
+        ASSERT_TRUE(h_.media.Initialize());
     }
 
     // A player for `path` (empty: the player asks), opened and, unless the
     // graph's notices are held, built: no longer Opening.
-    std::unique_ptr<CPreviewPlayer> Open(const std::string& path, int* opened = nullptr) {
-        auto player = std::make_unique<CPreviewPlayer>(&h_.services, &h_.ui);
-        player->szFileName = path;
-        const int result = player->OpenMedia();
+    std::unique_ptr<PreviewPlayer> Open(const std::string& path, bool* opened = nullptr) {
+        auto player = std::make_unique<PreviewPlayer>(h_.services, &h_.ui, memory_);
+        const bool result = player->Open(path);
         if (opened != nullptr) *opened = result;
         if (!h_.windows.GraphNoticesHeld()) AwaitBuilt(*player);
         return player;
@@ -41,8 +40,8 @@ protected:
     // Runs the event loop until the player's graph has reported. The bound
     // is only there to end a broken build: the graph itself gives up after
     // 10 s.
-    void AwaitBuilt(const CPreviewPlayer& player) {
-        RunUntil([&] { return player.nState != CPreviewPlayer::Opening; }, 20000);
+    void AwaitBuilt(const PreviewPlayer& player) {
+        RunUntil([&] { return player.State() != PlayerState::Opening; }, 20000);
     }
 
     // Runs the event loop until `done` or `ms` have passed.
@@ -52,6 +51,7 @@ protected:
     }
 
     test::DialogHarness h_;
+    PreviewMemory memory_;
 };
 
 TEST_F(PreviewPlayerTest, AFileItCannotPlayLeavesAClosedPlayer) {
@@ -66,16 +66,14 @@ TEST_F(PreviewPlayerTest, AFileItCannotPlayLeavesAClosedPlayer) {
     }
     for (const char* name : {"notes.txt", "padded.ac3", "missing.ac3"}) {
         h_.transcript.str("");
-        int opened = -1;
+        bool opened = false;
         auto player = Open(temp / name, &opened);
         // The open itself succeeds: the failure comes from the build.
-        EXPECT_EQ(opened, 1) << name;
-        EXPECT_EQ(player->nState, CPreviewPlayer::Closed) << name;
-        EXPECT_EQ(player->m_hWnd, nullptr) << name << ": the window is destroyed";
-        EXPECT_EQ(player->pGB, nullptr) << name << ": the graph is released";
-        EXPECT_EQ(player->pME, nullptr) << name;
-        EXPECT_EQ(player->pMS, nullptr) << name;
-        EXPECT_TRUE(player->szFileName.empty()) << name;
+        EXPECT_TRUE(opened) << name;
+        EXPECT_EQ(player->State(), PlayerState::Closed) << name;
+        EXPECT_EQ(player->Window(), nullptr) << name << ": the window is destroyed";
+        EXPECT_EQ(player->Graph(), nullptr) << name << ": the graph is released";
+        EXPECT_TRUE(player->Path().empty()) << name;
         EXPECT_EQ(h_.Transcript(),
                   "box ownerless \"Error\" \"Cannot play the file.  The file is either corrupt or\\n"
                   "the player does not support the format you are trying to play.\\n"
@@ -85,7 +83,7 @@ TEST_F(PreviewPlayerTest, AFileItCannotPlayLeavesAClosedPlayer) {
         player->Play();
         player->Pause();
         player->Stop();
-        EXPECT_EQ(player->nState, CPreviewPlayer::Closed) << name;
+        EXPECT_EQ(player->State(), PlayerState::Closed) << name;
         h_.loop.RunFor(100);
         EXPECT_EQ(h_.Transcript().find("Message"), std::string::npos) << name;
     }
@@ -95,38 +93,35 @@ TEST_F(PreviewPlayerTest, ControlsPressedWhileOpeningTakeEffectOnceCued) {
     // The graph's notices are held: the player stays Opening, with its
     // window up and hidden, however long the build itself takes.
     struct Case {
-        std::vector<void (CPreviewPlayer::*)()> presses;
-        int state;  // once the graph has reported
+        std::vector<void (PreviewPlayer::*)()> presses;
+        PlayerState state;  // once the graph has reported
     } cases[] = {
-        {{}, CPreviewPlayer::Stopped},
-        {{&CPreviewPlayer::Play}, CPreviewPlayer::Running},
-        {{&CPreviewPlayer::Play, &CPreviewPlayer::Play}, CPreviewPlayer::Running},
-        {{&CPreviewPlayer::Play, &CPreviewPlayer::Pause}, CPreviewPlayer::Stopped},
-        {{&CPreviewPlayer::Play, &CPreviewPlayer::Stop}, CPreviewPlayer::Stopped},
-        {{&CPreviewPlayer::Stop, &CPreviewPlayer::Play}, CPreviewPlayer::Running},
+        {{}, PlayerState::Stopped},
+        {{&PreviewPlayer::Play}, PlayerState::Playing},
+        {{&PreviewPlayer::Play, &PreviewPlayer::Play}, PlayerState::Playing},
+        {{&PreviewPlayer::Play, &PreviewPlayer::Pause}, PlayerState::Stopped},
+        {{&PreviewPlayer::Play, &PreviewPlayer::Stop}, PlayerState::Stopped},
+        {{&PreviewPlayer::Stop, &PreviewPlayer::Play}, PlayerState::Playing},
     };
     int index = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(index++);
         h_.windows.HoldGraphNotices(true);
-        int opened = -1;
+        bool opened = false;
         auto player = Open(MediaPath("tone48.ac3"), &opened);
-        ASSERT_EQ(opened, 1);
+        ASSERT_TRUE(opened);
         for (auto press : c.presses) (player.get()->*press)();
         h_.loop.RunFor(200);
-        EXPECT_EQ(player->nState, CPreviewPlayer::Opening);
-        ASSERT_NE(player->m_hWnd, nullptr);
-        EXPECT_FALSE(player->m_hWnd->IsShown());
-        EXPECT_EQ(player->m_hWnd->GetTitle(), "tone48.ac3  ");
-        EXPECT_EQ(player->pMC, nullptr) << "no control before the graph is cued";
+        EXPECT_EQ(player->State(), PlayerState::Opening);
+        ASSERT_NE(player->Window(), nullptr);
+        EXPECT_FALSE(player->Window()->IsShown());
+        EXPECT_EQ(player->Window()->GetTitle(), "tone48.ac3  ");
 
         h_.windows.HoldGraphNotices(false);
         AwaitBuilt(*player);
-        EXPECT_EQ(player->nState, c.state);
-        ASSERT_NE(player->pMS, nullptr);
-        std::int64_t stop = 0;
-        EXPECT_EQ(player->pMS->GetStopPosition(&stop), S_OK);
-        EXPECT_EQ(stop, 320'000'000);
+        EXPECT_EQ(player->State(), c.state);
+        player->PollPosition();
+        EXPECT_EQ(player->End(), std::chrono::seconds(32));
         player->Close();
     }
     EXPECT_EQ(h_.Transcript(), "") << "nothing to say";
@@ -138,11 +133,11 @@ TEST_F(PreviewPlayerTest, ClosingWhileOpeningLeavesNothingBehind) {
     h_.windows.HoldGraphNotices(true);
     for (const char* name : {"tone48.ac3", "clip.mkv"}) {
         auto player = Open(MediaPath(name));
-        ASSERT_EQ(player->nState, CPreviewPlayer::Opening) << name;
+        ASSERT_EQ(player->State(), PlayerState::Opening) << name;
         player->Close();
-        EXPECT_EQ(player->nState, CPreviewPlayer::Closed) << name;
-        EXPECT_EQ(player->m_hWnd, nullptr) << name;
-        EXPECT_EQ(player->pGB, nullptr) << name;
+        EXPECT_EQ(player->State(), PlayerState::Closed) << name;
+        EXPECT_EQ(player->Window(), nullptr) << name;
+        EXPECT_EQ(player->Graph(), nullptr) << name;
     }
     h_.windows.HoldGraphNotices(false);
     h_.loop.RunFor(300);
@@ -151,8 +146,8 @@ TEST_F(PreviewPlayerTest, ClosingWhileOpeningLeavesNothingBehind) {
 
 TEST_F(PreviewPlayerTest, AnErrorWhilePlayingStopsThePlayerCleanly) {
     auto player = Open(MediaPath("tone48.ac3"));
-    ASSERT_EQ(player->nState, CPreviewPlayer::Stopped);
-    auto* graph = dynamic_cast<GstPlaybackGraph*>(player->pGB.get());
+    ASSERT_EQ(player->State(), PlayerState::Stopped);
+    auto* graph = dynamic_cast<GstPlaybackGraph*>(player->Graph());
     ASSERT_NE(graph, nullptr);
     auto postError = [graph] {
         GError* error = g_error_new_literal(GST_RESOURCE_ERROR, GST_RESOURCE_ERROR_READ, "the disk went away");
@@ -162,47 +157,46 @@ TEST_F(PreviewPlayerTest, AnErrorWhilePlayingStopsThePlayerCleanly) {
     };
 
     player->Play();
-    ASSERT_EQ(player->nState, CPreviewPlayer::Running);
+    ASSERT_EQ(player->State(), PlayerState::Playing);
     h_.loop.RunFor(300);
     postError();
-    RunUntil([&] { return player->nState != CPreviewPlayer::Running; }, 3000);
-    EXPECT_EQ(player->nState, CPreviewPlayer::Stopped);
-    EXPECT_EQ(player->m_hWnd->GetTitle(), "tone48.ac3  ");
-    std::int64_t current = -1;
-    ASSERT_EQ(player->pMS->GetCurrentPosition(&current), S_OK);
-    EXPECT_EQ(current, 0) << "cued at the start";
+    RunUntil([&] { return player->State() != PlayerState::Playing; }, 3000);
+    EXPECT_EQ(player->State(), PlayerState::Stopped);
+    EXPECT_EQ(player->Window()->GetTitle(), "tone48.ac3  ");
+    player->PollPosition();
+    EXPECT_EQ(player->Position(), platform::MediaTime(0)) << "cued at the start";
     EXPECT_EQ(h_.Transcript(),
-              "box ownerless \"Message\" \"Failed(80004005) while playing the file: the disk went away\\n\" -> OK\n");
+              "box ownerless \"Message\" \"The file stopped playing: the disk went away.\" -> OK\n");
 
     // Stopped already: a further error has nothing to stop and says nothing.
     h_.transcript.str("");
     postError();
     h_.loop.RunFor(300);
-    EXPECT_EQ(player->nState, CPreviewPlayer::Stopped);
+    EXPECT_EQ(player->State(), PlayerState::Stopped);
     EXPECT_EQ(h_.Transcript(), "");
 
     // The player plays on afterwards.
     player->Play();
-    EXPECT_EQ(player->nState, CPreviewPlayer::Running);
+    EXPECT_EQ(player->State(), PlayerState::Playing);
     player->Close();
-    EXPECT_EQ(player->nState, CPreviewPlayer::Closed);
+    EXPECT_EQ(player->State(), PlayerState::Closed);
 }
 
 TEST_F(PreviewPlayerTest, WithoutAFileNameThePlayerAsksForOne) {
     // Cancelled: nothing happens.
     h_.ui.QueuePick(std::nullopt);
-    int opened = -1;
+    bool opened = true;
     auto cancelled = Open("", &opened);
-    EXPECT_EQ(opened, 0);
-    EXPECT_EQ(cancelled->m_hWnd, nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(cancelled->Window(), nullptr);
 
     // A playlist is refused, whatever its letter case and wherever ".asx"
     // stands in the path.
     for (const char* path : {"/music/Party.ASX", "/music/old.Asx/track.ac3"}) {
         h_.ui.QueuePick(std::string(path));
         auto refused = Open("", &opened);
-        EXPECT_EQ(opened, 0) << path;
-        EXPECT_EQ(refused->m_hWnd, nullptr) << path;
+        EXPECT_FALSE(opened) << path;
+        EXPECT_EQ(refused->Window(), nullptr) << path;
     }
 
     // A picked path is opened as it is: letter case matters to file names.
@@ -210,8 +204,8 @@ TEST_F(PreviewPlayerTest, WithoutAFileNameThePlayerAsksForOne) {
     std::filesystem::copy_file(MediaPath("tone48.ac3"), mixedCase);
     h_.ui.QueuePick(mixedCase);
     auto player = Open("", &opened);
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(player->szFileName, mixedCase);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(player->Path(), mixedCase);
     player->Close();
 
     const std::string asx = "box ownerless \"Message\" \"ASX Playlists are not supported by this application.\\n\\n"
@@ -224,48 +218,52 @@ TEST_F(PreviewPlayerTest, WithoutAFileNameThePlayerAsksForOne) {
 
 TEST_F(PreviewPlayerTest, TheCursorHidesOnlyAfterAnIdleSpellInFullScreen) {
     auto player = Open(MediaPath("clip.ogv"));
-    ASSERT_EQ(player->bAudioOnly, 0);
+    ASSERT_TRUE(player->HasVideo());
     auto tick = [&] { player->OnTimer(kIdleCursorTimer); };
 
     // Outside full screen the cursor stays, however long it rests.
     h_.windows.AdvanceTicks(500000);
     tick();
-    EXPECT_GE(h_.windows.CursorCount(), 0);
+    EXPECT_TRUE(h_.windows.CursorVisible());
 
-    player->OnMenuCommand(res::ID_PREVIEW_FULL_SCREEN);
-    ASSERT_EQ(player->bFullScreen, 1);
+    player->OnCommand(res::ID_PREVIEW_FULL_SCREEN);
+    ASSERT_TRUE(player->FullScreen());
     h_.windows.AdvanceTicks(100000);
     tick();
-    EXPECT_GE(h_.windows.CursorCount(), 0) << "100,000 ms is not yet more than 100,000 ms";
+    EXPECT_TRUE(h_.windows.CursorVisible()) << "100,000 ms is not yet more than 100,000 ms";
     h_.windows.AdvanceTicks(1);
     tick();
-    EXPECT_LT(h_.windows.CursorCount(), 0);
+    EXPECT_FALSE(h_.windows.CursorVisible());
     tick();
-    EXPECT_EQ(h_.windows.CursorCount(), -1) << "hidden once, not once per tick";
+    EXPECT_FALSE(h_.windows.CursorVisible());
 
     // The mouse brings it back and starts the idle spell anew.
     player->OnMouse(MouseAction::Move, 0, 0);
-    EXPECT_EQ(h_.windows.CursorCount(), 0);
+    EXPECT_TRUE(h_.windows.CursorVisible());
     h_.windows.AdvanceTicks(60000);
     tick();
-    EXPECT_EQ(h_.windows.CursorCount(), 0);
+    EXPECT_TRUE(h_.windows.CursorVisible());
 
     // Leaving full screen shows it as well.
     h_.windows.AdvanceTicks(60000);
     tick();
-    ASSERT_LT(h_.windows.CursorCount(), 0);
-    player->OnKeyUp(VK_ESCAPE);
-    EXPECT_EQ(player->bFullScreen, 0);
-    EXPECT_EQ(h_.windows.CursorCount(), 0);
+    ASSERT_FALSE(h_.windows.CursorVisible());
+    player->OnKeyUp(Key::Escape);
+    EXPECT_FALSE(player->FullScreen());
+    EXPECT_TRUE(h_.windows.CursorVisible());
     player->Close();
 }
 
 TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
     h_.Run([&](CMainDialog& dialog) {
-        // A player that was never opened, holding polled positions.
-        g_pPreviewPlayer = new CPreviewPlayer(&h_.services, &h_.ui);
+        // A player still opening, shown polled positions; no source is
+        // open, so the text has no length after the position.
+        h_.windows.HoldGraphNotices(true);
+        ASSERT_EQ(dialog.CreatePreview(MediaPath("tone48.ac3")), 1);
+        PreviewPlayer* player = dialog.Preview();
+        ASSERT_NE(player, nullptr);
         struct Case {
-            std::int64_t current, stop;
+            std::int64_t position, end;  // in 100 ns
             const char* text;
             int slider;
         } cases[] = {
@@ -275,28 +273,28 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
             {320'000'000, 320'000'000, "00:00:32.000", 600},
         };
         for (const auto& c : cases) {
-            g_pPreviewPlayer->rtCurrent = c.current;
-            g_pPreviewPlayer->rtStop = c.stop;
+            player->ShowPosition(MediaTime(c.position), MediaTime(c.end));
             dialog.RefreshPosition();
             EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), c.text);
             EXPECT_EQ(h_.ui.GetSliderPos(res::IDC_SEEK_SLIDER), c.slider) << c.text;
         }
 
         // While the slider is held, neither moves.
-        AfxGetApp()->m_bSeekDragging = 1;
-        g_pPreviewPlayer->rtCurrent = 0;
+        AfxGetApp()->m_seekDragging = 1;
+        player->ShowPosition(MediaTime(0), MediaTime(320'000'000));
         dialog.RefreshPosition();
         EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:32.000");
-        AfxGetApp()->m_bSeekDragging = 0;
+        AfxGetApp()->m_seekDragging = 0;
 
         // With the end unknown, letting go of the slider seeks nowhere.
-        g_pPreviewPlayer->rtStop = 0;
+        player->ShowPosition(MediaTime(0), MediaTime(0));
         EXPECT_EQ(dialog.SeekToSlider(300), 0);
 
         dialog.DestroyPreview();
-        EXPECT_EQ(g_pPreviewPlayer, nullptr);
+        EXPECT_EQ(dialog.Preview(), nullptr);
         dialog.RefreshPosition();
         EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:00.000");
+        h_.windows.HoldGraphNotices(false);
     });
 }
 
