@@ -105,6 +105,31 @@ int StatusOf(int wait) {
     return -1;
 }
 
+// Everything the tool writes to the terminal whose master end is `master`,
+// read while it writes (a full terminal buffer would stop it) until it has
+// closed its end (the read then fails with EIO); closes `master`.
+std::string ReadTerminal(int master) {
+    std::string text;
+    char buffer[4096];
+    while (true) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count > 0) {
+            text.append(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        break;
+    }
+    close(master);
+    return text;
+}
+
+// The exit status of `pid` once it has ended; -1 when it cannot be had.
+int WaitFor(pid_t pid) {
+    int wait = 0;
+    return pid > 0 && waitpid(pid, &wait, 0) == pid ? StatusOf(wait) : -1;
+}
+
 }  // namespace
 
 pid_t CliTest::Start(const std::vector<std::string>& args) {
@@ -113,8 +138,7 @@ pid_t CliTest::Start(const std::vector<std::string>& args) {
 
 Result CliTest::Wait(pid_t pid) {
     Result result;
-    int wait = 0;
-    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.status = WaitFor(pid);
     result.out = ReadBytes(root_ / "stdout");
     result.err = ReadBytes(root_ / "stderr");
     return result;
@@ -135,21 +159,8 @@ Result CliTest::RunOnTerminal(const std::vector<std::string>& args) {
     const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
     const pid_t pid = SpawnCli(args, root_ / "stdout", terminal);
     close(slave);
-    // Read while the tool writes: a full terminal buffer would stop it.
-    // The read fails with EIO once the tool has closed its end.
-    char buffer[4096];
-    while (true) {
-        const ssize_t count = read(master, buffer, sizeof buffer);
-        if (count > 0) {
-            result.err.append(buffer, static_cast<std::size_t>(count));
-            continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        break;
-    }
-    close(master);
-    int wait = 0;
-    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.err = ReadTerminal(master);
+    result.status = WaitFor(pid);
     result.out = ReadBytes(root_ / "stdout");
     return result;
 }
@@ -164,8 +175,7 @@ Result CliTest::RunWithStdoutClosed(const std::vector<std::string>& args) {
     const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), ends[1]);
     close(ends[1]);
     Result result;
-    int wait = 0;
-    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.status = WaitFor(pid);
     result.err = ReadBytes(root_ / "stderr");
     return result;
 }
@@ -198,8 +208,7 @@ Result CliTest::RunIntoPipe(const std::vector<std::string>& args, std::size_t li
     }
     close(readEnd);
     Result result;
-    int wait = 0;
-    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.status = WaitFor(pid);
     result.out = std::move(got);
     result.err = ReadBytes(root_ / "stderr");
     return result;
@@ -215,19 +224,8 @@ Result CliTest::RunWithStdoutOnTerminal(const std::vector<std::string>& args) {
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), slave);
     close(slave);
-    char buffer[4096];
-    while (true) {
-        const ssize_t count = read(master, buffer, sizeof buffer);
-        if (count > 0) {
-            result.out.append(buffer, static_cast<std::size_t>(count));
-            continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        break;
-    }
-    close(master);
-    int wait = 0;
-    if (pid > 0 && waitpid(pid, &wait, 0) == pid) result.status = StatusOf(wait);
+    result.out = ReadTerminal(master);
+    result.status = WaitFor(pid);
     result.err = ReadBytes(root_ / "stderr");
     return result;
 }
