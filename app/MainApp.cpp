@@ -6,8 +6,6 @@
 #include "ui/MainDialog.h"
 
 namespace {
-CMainApp* g_pApp = nullptr;
-
 // `path` as a whole path. Only the current folder is put in front: the
 // name keeps its links and "..", which mean what the user's shell meant.
 std::string WholePath(const std::string& path) {
@@ -21,13 +19,9 @@ std::string WholePath(const std::string& path) {
 }
 }  // namespace
 
-CMainApp* AfxGetApp() { return g_pApp; }
+CMainApp::CMainApp(platform::Services& services) : services_(services) {}
 
-CMainApp::CMainApp(platform::Services& services) : services_(services) { g_pApp = this; }
-
-CMainApp::~CMainApp() {
-    if (g_pApp == this) g_pApp = nullptr;
-}
+CMainApp::~CMainApp() = default;
 
 void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
     m_pathToOpen.clear();

@@ -28,13 +28,7 @@ public:
 
     platform::Services& Services() { return services_; }
 
-    // 1 while the left mouse button is held down on the position slider.
-    int m_seekDragging = 0;
-
 private:
     platform::Services& services_;
     std::string m_pathToOpen;
 };
-
-// The one application object, or null outside a run.
-CMainApp* AfxGetApp();

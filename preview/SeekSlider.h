@@ -1,7 +1,6 @@
-// The position slider of the main dialog. While the left button is held on
-// it, the application's m_seekDragging is 1, so the position refresh leaves
-// the thumb where the mouse puts it; releasing the button lets the dialog
-// seek.
+// The position slider of the main dialog. While the mouse button is held
+// on it the slider is being dragged, and the position refresh leaves the
+// thumb where the mouse puts it; letting the button go lets the dialog seek.
 #pragma once
 #include <functional>
 
@@ -9,22 +8,17 @@
 
 class CSeekSlider : public platform::DialogControl {
 public:
-    // `dragging` is the application's flag; `releasedCapture` is what the
-    // dialog does when the slider lets the mouse go.
-    void Connect(int* dragging, std::function<void()> releasedCapture) {
-        dragging_ = dragging;
-        releasedCapture_ = std::move(releasedCapture);
-    }
+    // What the dialog does when the slider lets the mouse go.
+    void OnReleased(std::function<void()> released) { released_ = std::move(released); }
 
-    void OnLButtonDown() {
-        if (dragging_ != nullptr) *dragging_ = 1;
+    void OnButtonDown() { dragging_ = true; }
+    void OnButtonUp() {
+        dragging_ = false;
+        if (released_) released_();
     }
-    void OnLButtonUp() {
-        if (dragging_ != nullptr) *dragging_ = 0;
-        if (releasedCapture_) releasedCapture_();
-    }
+    bool Dragging() const { return dragging_; }
 
 private:
-    int* dragging_ = nullptr;
-    std::function<void()> releasedCapture_;
+    bool dragging_ = false;
+    std::function<void()> released_;
 };

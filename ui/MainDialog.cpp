@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 
-#include "app/MainApp.h"
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "platform/IntegerField.h"
@@ -134,8 +133,7 @@ bool CMainDialog::OnInitDialog() {
     m_staticPartSize.Attach(ui, IDC_PART_SIZE);
     m_staticPosition.Attach(ui, IDC_POSITION);
     m_sliderSeek.Attach(ui, IDC_SEEK_SLIDER);
-    m_sliderSeek.Connect(AfxGetApp() != nullptr ? &AfxGetApp()->m_seekDragging : nullptr,
-                         [this] { OnSeekReleased(); });
+    m_sliderSeek.OnReleased([this] { OnSeekReleased(); });
     UpdateData(false);
 
     if (std::string about = LoadString(IDS_ABOUTBOX); !about.empty())
@@ -193,9 +191,9 @@ int CMainDialog::OnSpinDeltaPos(int id, int pos, int delta) {
 void CMainDialog::OnSliderButton(int id, bool down) {
     if (id != IDC_SEEK_SLIDER) return;
     if (down)
-        m_sliderSeek.OnLButtonDown();
+        m_sliderSeek.OnButtonDown();
     else
-        m_sliderSeek.OnLButtonUp();
+        m_sliderSeek.OnButtonUp();
 }
 
 void CMainDialog::OnSysCommand(unsigned command) {

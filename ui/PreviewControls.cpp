@@ -4,7 +4,6 @@
 // hidden "Close" command of the preview window.
 #include <chrono>
 
-#include "app/MainApp.h"
 #include "engine/Source.h"
 #include "engine/TimeUnits.h"
 #include "preview/PreviewPlayer.h"
@@ -58,7 +57,7 @@ int CMainDialog::DestroyPreview() {
 void CMainDialog::RefreshPosition() {
     if (m_staticPosition.GetDlgCtrlID() == 0) return;  // not attached yet
     // While the user drags the slider, its thumb follows the mouse.
-    if (AfxGetApp() != nullptr && AfxGetApp()->m_seekDragging == 1) return;
+    if (m_sliderSeek.Dragging()) return;
     if (!m_preview) {
         m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), m_source.get()));
         return;

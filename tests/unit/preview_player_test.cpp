@@ -280,11 +280,11 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
         }
 
         // While the slider is held, neither moves.
-        AfxGetApp()->m_seekDragging = 1;
+        dialog.m_sliderSeek.OnButtonDown();
         player->ShowPosition(MediaTime(0), MediaTime(320'000'000));
         dialog.RefreshPosition();
         EXPECT_EQ(h_.ui.GetControlText(res::IDC_POSITION), "00:00:32.000");
-        AfxGetApp()->m_seekDragging = 0;
+        dialog.m_sliderSeek.OnButtonUp();
 
         // With the end unknown, letting go of the slider seeks nowhere.
         player->ShowPosition(MediaTime(0), MediaTime(0));
