@@ -111,17 +111,18 @@ bool CMainDialog::ExchangeTimeFields(bool save) { return ExchangeStartTime(save)
 
 bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_partCount); }
 
-bool CMainDialog::UpdateData(bool save) {
-    if (save)
-        m_sourceLabel = Ui().GetControlText(IDC_FILE_INFO);
-    else
-        Ui().SetControlText(IDC_FILE_INFO, m_sourceLabel);
-    if (!ExchangeTimeFields(save)) return false;
-    if (save)
-        m_outputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
-    else
-        Ui().SetControlText(IDC_OUTPUT_FILE, m_outputFile);
-    return ExchangePartCount(save);
+bool CMainDialog::ReadFields() {
+    m_sourceLabel = Ui().GetControlText(IDC_FILE_INFO);
+    if (!ExchangeTimeFields(true)) return false;
+    m_outputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
+    return ExchangePartCount(true);
+}
+
+void CMainDialog::ShowFields() {
+    Ui().SetControlText(IDC_FILE_INFO, m_sourceLabel);
+    ExchangeTimeFields(false);
+    Ui().SetControlText(IDC_OUTPUT_FILE, m_outputFile);
+    ExchangePartCount(false);
 }
 
 bool CMainDialog::OnInitDialog() {
@@ -134,7 +135,7 @@ bool CMainDialog::OnInitDialog() {
     m_staticPosition.Attach(ui, IDC_POSITION);
     m_sliderSeek.Attach(ui, IDC_SEEK_SLIDER);
     m_sliderSeek.OnReleased([this] { OnSeekReleased(); });
-    UpdateData(false);
+    ShowFields();
 
     if (std::string about = LoadString(IDS_ABOUTBOX); !about.empty())
         ui.AppendSystemMenuItem(IDM_ABOUTBOX, about);
@@ -206,7 +207,7 @@ void CMainDialog::OnSysCommand(unsigned command) {
 }
 
 void CMainDialog::OnOK() {
-    if (UpdateData(true)) Ui().EndDialog(platform::IDOK);
+    if (ReadFields()) Ui().EndDialog(platform::IDOK);
 }
 
 void CMainDialog::OnCancel() { Ui().EndDialog(platform::IDCANCEL); }

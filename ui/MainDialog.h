@@ -30,10 +30,12 @@ public:
     // Runs the dialog modally; returns IDOK or IDCANCEL.
     int DoModal();
 
-    // Reads the controls into the members (save true) or writes the members
-    // into the controls (save false). Reading fails, after "Please enter an
-    // integer." and focus on the field, when an integer field holds none.
-    bool UpdateData(bool save = true);
+    // Reads the label, the time fields, the output file and the count of
+    // parts into their members. Fails, after "Please enter an integer." and
+    // focus on the field, when an integer field holds none.
+    bool ReadFields();
+    // Shows those members in their controls.
+    void ShowFields();
 
     // --- platform::DialogHandler ---
     bool OnInitDialog() override;

@@ -7,6 +7,7 @@
 #include "engine/Source.h"
 #include "engine/TimeUnits.h"
 #include "preview/PreviewPlayer.h"
+#include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 
 namespace {
@@ -128,7 +129,9 @@ void CMainDialog::OnClosePreview() {
     m_startHour = m_startMinute = m_startSecond = m_startMillisecond = 0;
     m_endHour = m_endMinute = m_endSecond = m_endMillisecond = 0;
     m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), nullptr));
-    UpdateData(false);
+    // Only what belonged to the source: what is typed elsewhere stays.
+    Ui().SetControlText(res::IDC_FILE_INFO, m_sourceLabel);
+    ExchangeTimeFields(false);
     ShowStreamInfo(0);
     UpdateJobSummary();
 }
