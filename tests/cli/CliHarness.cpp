@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -105,14 +106,15 @@ int StatusOf(int wait) {
     return -1;
 }
 
-// Everything the tool writes to the terminal whose master end is `master`,
-// read while it writes (a full terminal buffer would stop it) until it has
-// closed its end (the read then fails with EIO); closes `master`.
-std::string ReadTerminal(int master) {
+// What can be read from `fd` (a terminal's master end, or a pipe) until
+// the writer has closed its end (a terminal's read then fails with EIO) or
+// `limit` bytes have come; read while the tool writes, since a full buffer
+// would stop it. Closes `fd`.
+std::string ReadUntilClosed(int fd, std::size_t limit = SIZE_MAX) {
     std::string text;
-    char buffer[4096];
-    while (true) {
-        const ssize_t count = read(master, buffer, sizeof buffer);
+    char buffer[65536];
+    while (text.size() < limit) {
+        const ssize_t count = read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
         if (count > 0) {
             text.append(buffer, static_cast<std::size_t>(count));
             continue;
@@ -120,7 +122,7 @@ std::string ReadTerminal(int master) {
         if (count < 0 && errno == EINTR) continue;
         break;
     }
-    close(master);
+    close(fd);
     return text;
 }
 
@@ -159,7 +161,7 @@ Result CliTest::RunOnTerminal(const std::vector<std::string>& args) {
     const int slave = open(terminal.c_str(), O_RDWR | O_NOCTTY);
     const pid_t pid = SpawnCli(args, root_ / "stdout", terminal);
     close(slave);
-    result.err = ReadTerminal(master);
+    result.err = ReadUntilClosed(master);
     result.status = WaitFor(pid);
     result.out = ReadBytes(root_ / "stdout");
     return result;
@@ -195,18 +197,7 @@ pid_t CliTest::StartIntoPipe(const std::vector<std::string>& args, int* readEnd)
 Result CliTest::RunIntoPipe(const std::vector<std::string>& args, std::size_t limit) {
     int readEnd = -1;
     const pid_t pid = StartIntoPipe(args, &readEnd);
-    std::string got;
-    char buffer[65536];
-    while (got.size() < limit) {
-        const ssize_t count = read(readEnd, buffer, std::min(sizeof buffer, limit - got.size()));
-        if (count > 0) {
-            got.append(buffer, static_cast<std::size_t>(count));
-            continue;
-        }
-        if (count < 0 && errno == EINTR) continue;
-        break;
-    }
-    close(readEnd);
+    std::string got = ReadUntilClosed(readEnd, limit);
     Result result;
     result.status = WaitFor(pid);
     result.out = std::move(got);
@@ -224,7 +215,7 @@ Result CliTest::RunWithStdoutOnTerminal(const std::vector<std::string>& args) {
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), slave);
     close(slave);
-    result.out = ReadTerminal(master);
+    result.out = ReadUntilClosed(master);
     result.status = WaitFor(pid);
     result.err = ReadBytes(root_ / "stderr");
     return result;
