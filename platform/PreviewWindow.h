@@ -158,9 +158,6 @@ public:
     // Changes the main dialog's place in the z-order and shows or hides it,
     // without moving or sizing it.
     virtual void RestackMainDialog(ZOrder order, bool shown) = 0;
-    // Shows the main dialog in its normal size and brings it to the
-    // foreground.
-    virtual void ActivateMainDialog() = 0;
 
     // Shows or hides the mouse cursor over the program's windows.
     virtual void SetCursorVisible(bool visible) = 0;

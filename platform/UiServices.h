@@ -1,5 +1,5 @@
 // The desktop as the dialog logic sees it: message boxes, the controls of
-// the main dialog addressed by id, file and folder pickers, the wait cursor,
+// the main dialog addressed by id, file and folder pickers,
 // launching other programs, and the modal loop that runs the main dialog.
 // The wx backend shows all of it on screen; the scripted backend answers it
 // from a test scenario and records every call.

@@ -31,23 +31,6 @@ void PreviewPlayer::ShowMessage(const std::string& text) {
 
 bool PreviewPlayer::Open(const std::string& path) {
     path_ = path;
-    if (path_.empty()) {
-        services_.windows.ActivateMainDialog();
-        // The desktop's pickers have no failure of their own to report: one
-        // that returns nothing was cancelled, which ends the open silently.
-        std::string picked = PickMediaFile();
-        if (picked.empty()) return false;
-        // Playlists are refused whatever the letter case; the path itself
-        // keeps its case, as file names on this platform depend on it.
-        std::string lowered = picked;
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                       [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-        if (lowered.find(".asx") != std::string::npos) {
-            ShowMessage("ASX Playlists are not supported by this application.\n\nPlease select a valid media file.");
-            return false;
-        }
-        path_ = picked;
-    }
     state_ = PlayerState::Opening;
     playWhenReady_ = false;
     CreatePreviewWindow();
@@ -57,20 +40,6 @@ bool PreviewPlayer::Open(const std::string& path) {
         return false;
     }
     return true;
-}
-
-std::string PreviewPlayer::PickMediaFile() {
-    FileDialogSpec spec;
-    spec.title = "Open Media File...";
-    spec.filterName = "Any Files (*.*)";
-    spec.filterPattern = "*.*";
-    // The first picker of the process opens at the root folder; later ones
-    // where the desktop left off.
-    if (!memory_.pickerShown) {
-        spec.initialDir = "/";
-        memory_.pickerShown = true;
-    }
-    return services_.ui.OpenFileDialog(spec).value_or(std::string());
 }
 
 bool PreviewPlayer::BuildGraph(const std::string& path) {

@@ -38,9 +38,6 @@ enum class PlayerState {
 // What outlives each player: kept by the main dialog and lent to every
 // player it makes.
 struct PreviewMemory {
-    // The media file picker was shown once: later ones open where the
-    // desktop left off.
-    bool pickerShown = false;
     // Outside full screen a left click on the video toggles the main dialog
     // between topmost and not.
     bool mainDialogOnTop = true;
@@ -58,9 +55,8 @@ public:
     PreviewPlayer& operator=(const PreviewPlayer&) = delete;
 
     // --- The graph (PreviewPlayer.cpp) ---
-    // Puts the window up and starts building the graph for `path` (an empty
-    // path makes the player ask the user for a file): true when it is
-    // Opening, false when nothing was opened.
+    // Puts the window up and starts building the graph for `path`: true
+    // when it is Opening, false when nothing was opened.
     bool Open(const std::string& path);
     void Play();
     void Pause();
@@ -111,8 +107,6 @@ public:
 
 private:
     // --- The graph (PreviewPlayer.cpp) ---
-    // The media file picker; the chosen path, or empty when cancelled.
-    std::string PickMediaFile();
     // Makes the graph and starts building it for `path`.
     bool BuildGraph(const std::string& path);
     // The build has ended: the player shows its window (Stopped), or, given

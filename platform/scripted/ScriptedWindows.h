@@ -35,7 +35,6 @@ public:
     Rect MainDialogRect() const override { return {456, 400, 824, 684}; }
     int GetSystemMetrics(SystemMetric metric) const override;
     void RestackMainDialog(ZOrder order, bool shown) override;
-    void ActivateMainDialog() override { dialogShown_ = true; }
     void SetCursorVisible(bool visible) override { cursorVisible_ = visible; }
     std::uint32_t TickCount() const override;
 

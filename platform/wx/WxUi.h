@@ -1,5 +1,5 @@
 // The user-interface services on wxWidgets: the main dialog, message boxes,
-// pickers, the wait cursor, the about box, the browser and the help viewer.
+// pickers, the about box, the browser and the help viewer.
 #pragma once
 #include <memory>
 #include <string>

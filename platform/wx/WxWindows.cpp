@@ -57,14 +57,6 @@ void WxWindows::RestackMainDialog(ZOrder order, bool shown) {
     dialog->Show(shown);
 }
 
-void WxWindows::ActivateMainDialog() {
-    auto* dialog = dynamic_cast<wxTopLevelWindow*>(ui_.MainDialogWindow());
-    if (dialog == nullptr) return;
-    if (dialog->IsIconized()) dialog->Iconize(false);
-    dialog->Show(true);
-    dialog->Raise();
-}
-
 void WxWindows::SetCursorVisible(bool visible) {
     if (visible == cursorVisible_) return;
     cursorVisible_ = visible;

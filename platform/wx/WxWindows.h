@@ -21,7 +21,6 @@ public:
     // decoration, as the window manager draws it (0 without one).
     int GetSystemMetrics(SystemMetric metric) const override;
     void RestackMainDialog(ZOrder order, bool shown) override;
-    void ActivateMainDialog() override;
     void SetCursorVisible(bool visible) override;
     std::uint32_t TickCount() const override;
 

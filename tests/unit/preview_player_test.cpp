@@ -1,7 +1,7 @@
 // The preview player on the scripted desktop with the real playback graph:
 // opening in the background and the controls pressed meanwhile, failures of
-// the open, an error while playing, the media file picker, the idle cursor
-// of full screen, and the dialog's position display.
+// the open, an error while playing, the idle cursor of full screen, and
+// the dialog's position display.
 #include <gst/gst.h>
 #include <gtest/gtest.h>
 
@@ -180,40 +180,6 @@ TEST_F(PreviewPlayerTest, AnErrorWhilePlayingStopsThePlayerCleanly) {
     EXPECT_EQ(player->State(), PlayerState::Playing);
     player->Close();
     EXPECT_EQ(player->State(), PlayerState::Closed);
-}
-
-TEST_F(PreviewPlayerTest, WithoutAFileNameThePlayerAsksForOne) {
-    // Cancelled: nothing happens.
-    h_.ui.QueuePick(std::nullopt);
-    bool opened = true;
-    auto cancelled = Open("", &opened);
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(cancelled->Window(), nullptr);
-
-    // A playlist is refused, whatever its letter case and wherever ".asx"
-    // stands in the path.
-    for (const char* path : {"/music/Party.ASX", "/music/old.Asx/track.ac3"}) {
-        h_.ui.QueuePick(std::string(path));
-        auto refused = Open("", &opened);
-        EXPECT_FALSE(opened) << path;
-        EXPECT_EQ(refused->Window(), nullptr) << path;
-    }
-
-    // A picked path is opened as it is: letter case matters to file names.
-    const std::string mixedCase = h_.temp / "Tone48.AC3";
-    std::filesystem::copy_file(MediaPath("tone48.ac3"), mixedCase);
-    h_.ui.QueuePick(mixedCase);
-    auto player = Open("", &opened);
-    EXPECT_TRUE(opened);
-    EXPECT_EQ(player->Path(), mixedCase);
-    player->Close();
-
-    const std::string asx = "box ownerless \"Message\" \"ASX Playlists are not supported by this application.\\n\\n"
-                            "Please select a valid media file.\" -> OK\n";
-    EXPECT_EQ(h_.Transcript(), "file open \"Open Media File...\" -> cancel\n"
-                               "file open \"Open Media File...\" -> /music/Party.ASX\n" +
-                                   asx + "file open \"Open Media File...\" -> /music/old.Asx/track.ac3\n" + asx +
-                                   "file open \"Open Media File...\" -> " + mixedCase + "\n");
 }
 
 TEST_F(PreviewPlayerTest, TheCursorHidesOnlyAfterAnIdleSpellInFullScreen) {
