@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         auto& dialog = *static_cast<CMainDialog*>(ui.Handler());
         // The scripted desktop finishes the walk before the call returns.
         dialog.OpenSourcePath(source);
-        if (!dialog.m_source) return;
+        if (!dialog.Session().Source()) return;
         ui.SetControlText(res::IDC_PART_COUNT, argv[3]);
         ui.SetControlText(res::IDC_OUTPUT_DIR, argv[2]);
         const auto start = std::chrono::steady_clock::now();

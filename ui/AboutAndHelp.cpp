@@ -32,7 +32,7 @@ void CMainDialog::OnHelpButton() {
 }
 
 void CMainDialog::OnClose() {
-    services_.profile.WriteProfileString("Option", "output_folder", m_outputFolder);
+    services_.profile.WriteProfileString("Option", "output_folder", session_.OutputFolder());
     DestroyPreview();
     PromptForUpdate(services_, kProductHomePageUrl);
     Ui().EndDialog(platform::IDCANCEL);

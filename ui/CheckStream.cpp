@@ -10,7 +10,7 @@
 #include "engine/SourceAccess.h"
 #include "engine/StreamCheck.h"
 #include "engine/TimeUnits.h"
-#include "ui/JobRunner.h"
+#include "ui/DialogJobPorts.h"
 #include "ui/MainDialog.h"
 
 namespace {
@@ -169,7 +169,7 @@ void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Sourc
 
 void CMainDialog::OnCheckStream() {
     if (!HaveSource()) return;
-    const std::shared_ptr<const engine::Source> source = m_source;
+    const std::shared_ptr<const engine::Source> source = session_.Source();
     engine::CheckReport report;
     Ui().RunWithProgress(ui::kCheckingTitle, [&](platform::ProgressReporter& reporter) {
         CheckReporter progress(reporter);

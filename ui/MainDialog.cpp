@@ -1,15 +1,10 @@
 // Start-up, data exchange, command routing and tear-down of the main dialog.
 #include "ui/MainDialog.h"
 
-#include <climits>
-#include <cstdio>
-
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
-#include "platform/IntegerField.h"
 #include "ui/DefaultLocations.h"
-#include "ui/JobRunner.h"
-#include "ui/SecondsField.h"
+#include "ui/DialogJobPorts.h"
 
 using namespace res;
 
@@ -48,9 +43,9 @@ constexpr CommandEntry kCommandMap[] = {
 }  // namespace
 
 CMainDialog::CMainDialog(platform::Services& services, void* /*parent*/)
-    : m_outputFile(PlainDefaultOutputFile(services.system)),
-      m_iconId(IDR_MAINFRAME),
-      services_(services) {}
+    : m_iconId(IDR_MAINFRAME), services_(services) {
+    session_.SetOutputFile(PlainDefaultOutputFile(services.system));
+}
 
 CMainDialog::~CMainDialog() = default;
 
@@ -66,65 +61,6 @@ void CMainDialog::AfxMessageBox(const std::string& text) {
                      platform::BoxButtons::Ok, platform::BoxIcon::Exclamation});
 }
 
-bool CMainDialog::ExchangeInt(bool save, int id, int& value) {
-    if (!save) {
-        Ui().SetControlText(id, std::to_string(value));
-        return true;
-    }
-    auto parsed = platform::ParseIntegerField(Ui().GetControlText(id));
-    if (!parsed) {
-        ui::ShowMessage(*this, ui::kEnterInteger);
-        Ui().FocusControl(id);
-        return false;
-    }
-    value = *parsed;
-    return true;
-}
-
-bool CMainDialog::ExchangeSeconds(bool save, int id, int& seconds, int& milliseconds) {
-    if (!save) {
-        Ui().SetControlText(id, ui::FormatSecondsField(static_cast<std::int64_t>(seconds) * 1000 + milliseconds));
-        return true;
-    }
-    const auto parsed = ui::ParseSecondsField(Ui().GetControlText(id));
-    if (!parsed || *parsed / 1000 > INT_MAX || *parsed / 1000 < INT_MIN) {
-        ui::ShowMessage(*this, ui::kEnterNumber);
-        Ui().FocusControl(id);
-        return false;
-    }
-    seconds = static_cast<int>(*parsed / 1000);
-    milliseconds = static_cast<int>(*parsed % 1000);
-    return true;
-}
-
-bool CMainDialog::ExchangeStartTime(bool save) {
-    return ExchangeInt(save, IDC_START_HOUR, m_startHour) && ExchangeInt(save, IDC_START_MINUTE, m_startMinute) &&
-           ExchangeSeconds(save, IDC_START_SECOND, m_startSecond, m_startMillisecond);
-}
-
-bool CMainDialog::ExchangeEndTime(bool save) {
-    return ExchangeInt(save, IDC_END_HOUR, m_endHour) && ExchangeInt(save, IDC_END_MINUTE, m_endMinute) &&
-           ExchangeSeconds(save, IDC_END_SECOND, m_endSecond, m_endMillisecond);
-}
-
-bool CMainDialog::ExchangeTimeFields(bool save) { return ExchangeStartTime(save) && ExchangeEndTime(save); }
-
-bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_partCount); }
-
-bool CMainDialog::ReadFields() {
-    m_sourceLabel = Ui().GetControlText(IDC_FILE_INFO);
-    if (!ExchangeTimeFields(true)) return false;
-    m_outputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
-    return ExchangePartCount(true);
-}
-
-void CMainDialog::ShowFields() {
-    Ui().SetControlText(IDC_FILE_INFO, m_sourceLabel);
-    ExchangeTimeFields(false);
-    Ui().SetControlText(IDC_OUTPUT_FILE, m_outputFile);
-    ExchangePartCount(false);
-}
-
 bool CMainDialog::OnInitDialog() {
     auto& ui = Ui();
     m_spinSplitTime.Attach(ui, IDC_SPLIT_TIME_SPIN);
@@ -135,7 +71,12 @@ bool CMainDialog::OnInitDialog() {
     m_staticPosition.Attach(ui, IDC_POSITION);
     m_sliderSeek.Attach(ui, IDC_SEEK_SLIDER);
     m_sliderSeek.OnReleased([this] { OnSeekReleased(); });
-    ShowFields();
+    // No source, times at zero, two parts.
+    ui.SetControlText(IDC_FILE_INFO, "");
+    ShowTime(kStartTime, 0);
+    ShowTime(kEndTime, 0);
+    ui.SetControlText(IDC_OUTPUT_FILE, session_.OutputFile());
+    ui.SetControlText(IDC_PART_COUNT, "2");
 
     if (std::string about = LoadString(IDS_ABOUTBOX); !about.empty())
         ui.AppendSystemMenuItem(IDM_ABOUTBOX, about);
@@ -148,18 +89,15 @@ bool CMainDialog::OnInitDialog() {
     m_sliderSeek.SetPos(0);
     m_spinPartCount.SetSpinRange(1, 10000);
 
-    m_outputFolder = ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system));
-    m_editOutputDir.SetWindowText(m_outputFolder);
-    m_outputFile = ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system));
-    ui.SetControlText(IDC_OUTPUT_FILE, m_outputFile);
+    session_.SetOutputFolder(ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system)));
+    m_editOutputDir.SetWindowText(session_.OutputFolder());
+    session_.SetOutputFile(ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system)));
+    ui.SetControlText(IDC_OUTPUT_FILE, session_.OutputFile());
 
     m_spinSplitTime.SetSpinRange(1, 10000);
-    m_splitSeconds = 60;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", m_splitSeconds);
-    m_editSplitTime.SetWindowText(text);
+    m_editSplitTime.SetWindowText("60");
 
-    ui.SetControlText(IDC_DELAY, std::to_string(m_delayMs));
+    ui.SetControlText(IDC_DELAY, "0");
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
@@ -206,8 +144,13 @@ void CMainDialog::OnSysCommand(unsigned command) {
     if ((command & 0xFFF0) == SC_CLOSE) OnClose();
 }
 
+// Enter ends the dialog once the times and the count of parts hold
+// numbers.
 void CMainDialog::OnOK() {
-    if (ReadFields()) Ui().EndDialog(platform::IDOK);
+    const std::optional<application::CutForm> cut = ReadCutForm();
+    if (!cut) return;
+    session_.SetOutputFile(cut->outputFile);
+    if (ReadEqualPartsForm()) Ui().EndDialog(platform::IDOK);
 }
 
 void CMainDialog::OnCancel() { Ui().EndDialog(platform::IDCANCEL); }

@@ -3,6 +3,7 @@
 // 600-step slider, seeking from the slider, "Start Time", "End Time" and the
 // hidden "Close" command of the preview window.
 #include <chrono>
+#include <optional>
 
 #include "engine/Source.h"
 #include "engine/TimeUnits.h"
@@ -37,7 +38,8 @@ platform::MediaTime MediaTimeOfTicks(std::int64_t ticks) {
 // closed player stays until the source goes, its controls doing nothing.
 int CMainDialog::CreatePreview(const std::string& path) {
     m_preview = std::make_unique<PreviewPlayer>(services_, &Ui(), m_previewMemory);
-    if (m_source) m_preview->SetKnownDuration(MediaTimeOfTicks(m_source->durationTicks()));
+    if (const std::shared_ptr<const engine::Source>& source = session_.Source())
+        m_preview->SetKnownDuration(MediaTimeOfTicks(source->durationTicks()));
     if (m_preview->Open(path)) return 1;
     DestroyPreview();
     return 0;
@@ -60,12 +62,12 @@ void CMainDialog::RefreshPosition() {
     // While the user drags the slider, its thumb follows the mouse.
     if (m_sliderSeek.Dragging()) return;
     if (!m_preview) {
-        m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), m_source.get()));
+        m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), session_.Source().get()));
         return;
     }
     const auto position = m_preview->Position().count();
     const auto end = m_preview->End().count();
-    m_staticPosition.SetWindowText(PositionText(m_preview->Position(), m_source.get()));
+    m_staticPosition.SetWindowText(PositionText(m_preview->Position(), session_.Source().get()));
     // Until the first poll the end of the media is not known.
     m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
@@ -98,41 +100,35 @@ void CMainDialog::OnStop() {
 // The player is asked afresh: its last poll may be up to a second old.
 // Without a player, or with one that could not play the source, the fields
 // stay as they are.
-static bool TakePlayPosition(PreviewPlayer* player, int& hours, int& minutes, int& seconds, int& milliseconds) {
-    if (player == nullptr || player->State() == PlayerState::Closed) return false;
+static std::optional<std::int64_t> PlayPositionMs(PreviewPlayer* player) {
+    if (player == nullptr || player->State() == PlayerState::Closed) return std::nullopt;
     player->PollPosition();
-    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(player->Position()).count();
-    hours = static_cast<int>(ms / 3'600'000);
-    minutes = static_cast<int>(ms / 60'000 % 60);
-    seconds = static_cast<int>(ms / 1000 % 60);
-    milliseconds = static_cast<int>(ms % 1000);
-    return true;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(player->Position()).count();
 }
 
 void CMainDialog::OnStartTime() {
-    if (!TakePlayPosition(m_preview.get(), m_startHour, m_startMinute, m_startSecond, m_startMillisecond)) return;
-    ExchangeStartTime(false);
+    const std::optional<std::int64_t> ms = PlayPositionMs(m_preview.get());
+    if (!ms) return;
+    ShowTime(kStartTime, *ms);
     UpdateJobSummary();
 }
 
 void CMainDialog::OnEndTime() {
-    if (!TakePlayPosition(m_preview.get(), m_endHour, m_endMinute, m_endSecond, m_endMillisecond)) return;
-    ExchangeEndTime(false);
+    const std::optional<std::int64_t> ms = PlayPositionMs(m_preview.get());
+    if (!ms) return;
+    ShowTime(kEndTime, *ms);
     UpdateJobSummary();
 }
 
 // The preview window was closed: the player goes, and with it the source.
 void CMainDialog::OnClosePreview() {
     DestroyPreview();
-    m_sourceLabel.clear();
-    m_source.reset();
-    m_startHour = m_startMinute = m_startSecond = m_startMillisecond = 0;
-    m_endHour = m_endMinute = m_endSecond = m_endMillisecond = 0;
+    session_.Close();
     m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), nullptr));
     // Only what belonged to the source: what is typed elsewhere stays.
-    Ui().SetControlText(res::IDC_FILE_INFO, m_sourceLabel);
-    ExchangeTimeFields(false);
-    ShowStreamInfo(0);
+    ShowSourceLabel();
+    ShowTime(kStartTime, 0);
+    ShowTime(kEndTime, 0);
     UpdateJobSummary();
 }
 

@@ -1,7 +1,7 @@
 // The stored output locations.
 #include "engine/PathNames.h"
 #include "ui/DefaultLocations.h"
-#include "ui/JobRunner.h"
+#include "ui/DialogJobPorts.h"
 #include "ui/MainDialog.h"
 
 // A stored output location, or the default in the user's music folder.

@@ -43,7 +43,8 @@ bool CMainDialog::OnShortcut(platform::Shortcut key) {
     const bool frameStep = key == Shortcut::FrameBack || key == Shortcut::FrameForward;
     // Frame steps find a place while the sound stands still; while it plays
     // the position moves on by itself.
-    if (frameStep && (player->PlayingOrAboutTo() || !m_source)) return true;
+    const std::shared_ptr<const engine::Source>& source = session_.Source();
+    if (frameStep && (player->PlayingOrAboutTo() || !source)) return true;
 
     // A step starts from where the player is now, not from the last poll,
     // which may be a second old.
@@ -55,7 +56,7 @@ bool CMainDialog::OnShortcut(platform::Shortcut key) {
     case Shortcut::Forward: target += kStep; break;
     case Shortcut::FrameBack:
     case Shortcut::FrameForward: {
-        const MediaTime frame = MediaTimeOf(m_source->unitTicks());
+        const MediaTime frame = MediaTimeOf(source->unitTicks());
         target += key == Shortcut::FrameForward ? frame : -frame;
         break;
     }
