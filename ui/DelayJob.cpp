@@ -6,7 +6,7 @@
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 
-std::string CMainDialog::DelaySummary() {
+std::string MainDialog::DelaySummary() {
     const std::optional<int> delay = platform::ParseIntegerField(Ui().GetControlText(res::IDC_DELAY));
     const std::shared_ptr<const engine::Source>& opened = session_.Source();
     if (!opened || !delay) return {};
@@ -20,7 +20,7 @@ std::string CMainDialog::DelaySummary() {
                                               std::to_string(source.unitCount() + units)});
 }
 
-void CMainDialog::OnStartDelay() {
+void MainDialog::OnStartDelay() {
     if (!HaveSource()) return;
     if (const std::optional<application::DelayForm> form = ReadDelayForm()) jobs_.Run(*form);
 }

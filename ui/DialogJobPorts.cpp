@@ -9,7 +9,7 @@ namespace ui {
 
 namespace {
 
-void ShowMessageText(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values,
+void ShowMessageText(MainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values,
                      const std::string& more) {
     const std::string text = FormatText(message.text, values) + more;
     if (message.box == Box::App)
@@ -29,11 +29,11 @@ std::string WrittenFilesText(const engine::WriteResult& result) {
 
 }  // namespace
 
-void ShowMessage(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values) {
+void ShowMessage(MainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values) {
     ShowMessageText(dialog, message, values, {});
 }
 
-void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
+void ShowPlanError(MainDialog& dialog, engine::PlanError error, const std::string& outputPath,
                    const Message& emptyRange) {
     using engine::PlanError;
     switch (error) {
@@ -72,7 +72,7 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
 namespace {
 
 // "Replace?": yes or no.
-bool AskReplace(CMainDialog& dialog, const std::string& path) {
+bool AskReplace(MainDialog& dialog, const std::string& path) {
     return dialog.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, FormatText(kReplaceQuestion, {path}),
                                    platform::BoxButtons::YesNo, platform::BoxIcon::Exclamation}) ==
            platform::BoxAnswer::Yes;
@@ -106,7 +106,7 @@ private:
 };
 
 // What a cancelled job leaves: the outputs finished before Cancel.
-void ShowCancelled(CMainDialog& dialog, const engine::WriteResult& result) {
+void ShowCancelled(MainDialog& dialog, const engine::WriteResult& result) {
     if (result.finishedPaths.empty())
         ShowMessage(dialog, kSplittingCancelledNoFile);
     else
@@ -115,7 +115,7 @@ void ShowCancelled(CMainDialog& dialog, const engine::WriteResult& result) {
 
 }  // namespace
 
-void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
+void ShowWriteError(MainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
     using engine::WriteError;
     const std::string path =
         result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : std::string();
@@ -140,7 +140,7 @@ void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, cons
 namespace {
 
 // Why the source cannot be read again; nothing for Ok.
-void ShowAccessRefusal(CMainDialog& dialog, engine::SourceAccess::Status status) {
+void ShowAccessRefusal(MainDialog& dialog, engine::SourceAccess::Status status) {
     switch (status) {
     case engine::SourceAccess::Status::Ok: return;
     case engine::SourceAccess::Status::CannotOpen: ShowMessage(dialog, kCannotOpenAc3); return;
@@ -150,12 +150,12 @@ void ShowAccessRefusal(CMainDialog& dialog, engine::SourceAccess::Status status)
 
 }  // namespace
 
-bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access) {
+bool CheckSourceAccess(MainDialog& dialog, const engine::SourceAccess& access) {
     ShowAccessRefusal(dialog, access.status());
     return access.status() == engine::SourceAccess::Status::Ok;
 }
 
-bool MayReplace(CMainDialog& dialog, const std::string& path) {
+bool MayReplace(MainDialog& dialog, const std::string& path) {
     return !application::SomethingAt(path) || AskReplace(dialog, path);
 }
 

@@ -13,34 +13,34 @@
 #include "engine/SourceAccess.h"
 #include "ui/Texts.h"
 
-class CMainDialog;
+class MainDialog;
 
 namespace ui {
 
 // Shows `message` as its box kind says; `values` fill its "%s".
-void ShowMessage(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values = {});
+void ShowMessage(MainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values = {});
 
 // Shows why the engine refused a plan. `emptyRange` is the job's wording
 // of an output with nothing in it.
-void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
+void ShowPlanError(MainDialog& dialog, engine::PlanError error, const std::string& outputPath,
                    const Message& emptyRange);
 
 // Shows why the writer stopped (nothing for None and Cancelled).
-void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan);
+void ShowWriteError(MainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan);
 
 // False, after its message, when the source cannot be read again as it
 // was when it was opened (gone, unreadable, or changed since).
-bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access);
+bool CheckSourceAccess(MainDialog& dialog, const engine::SourceAccess& access);
 
 // Yes when nothing is at `path` yet, or the user agrees to replace it.
-bool MayReplace(CMainDialog& dialog, const std::string& path);
+bool MayReplace(MainDialog& dialog, const std::string& path);
 
 // The ports of the dialog's job controller.
 class DialogJobPorts final : public application::QuestionPort,
                              public application::ProgressPort,
                              public application::MessagePort {
 public:
-    explicit DialogJobPorts(CMainDialog& dialog) : dialog_(dialog) {}
+    explicit DialogJobPorts(MainDialog& dialog) : dialog_(dialog) {}
 
     // "Replace?", ownerless, Yes or No.
     bool MayReplace(const std::string& path) override;
@@ -54,7 +54,7 @@ public:
     void ShowOutcome(const application::JobOutcome& outcome) override;
 
 private:
-    CMainDialog& dialog_;
+    MainDialog& dialog_;
 };
 
 }  // namespace ui

@@ -10,7 +10,7 @@
 #include "ui/MainDialog.h"
 #include "ui/SecondsField.h"
 
-std::optional<int> CMainDialog::ReadInteger(int id) {
+std::optional<int> MainDialog::ReadInteger(int id) {
     const std::optional<int> value = platform::ParseIntegerField(Ui().GetControlText(id));
     if (!value) {
         ui::ShowMessage(*this, ui::kEnterInteger);
@@ -19,7 +19,7 @@ std::optional<int> CMainDialog::ReadInteger(int id) {
     return value;
 }
 
-std::optional<std::int64_t> CMainDialog::ReadTime(const TimeFields& fields) {
+std::optional<std::int64_t> MainDialog::ReadTime(const TimeFields& fields) {
     const std::optional<int> hours = ReadInteger(fields.hour);
     if (!hours) return std::nullopt;
     const std::optional<int> minutes = ReadInteger(fields.minute);
@@ -35,13 +35,13 @@ std::optional<std::int64_t> CMainDialog::ReadTime(const TimeFields& fields) {
     return ui::TimeFieldMilliseconds(*hours, *minutes, *seconds);
 }
 
-void CMainDialog::ShowTime(const TimeFields& fields, std::int64_t milliseconds) {
+void MainDialog::ShowTime(const TimeFields& fields, std::int64_t milliseconds) {
     Ui().SetControlText(fields.hour, std::to_string(milliseconds / 3'600'000));
     Ui().SetControlText(fields.minute, std::to_string(milliseconds / 60'000 % 60));
     Ui().SetControlText(fields.second, ui::FormatSecondsField(milliseconds % 60'000));
 }
 
-std::optional<application::CutForm> CMainDialog::ReadCutForm() {
+std::optional<application::CutForm> MainDialog::ReadCutForm() {
     const auto start = ReadTime(kStartTime);
     if (!start) return std::nullopt;
     const auto end = ReadTime(kEndTime);
@@ -50,18 +50,18 @@ std::optional<application::CutForm> CMainDialog::ReadCutForm() {
                                 Ui().GetControlText(res::IDC_OUTPUT_FILE)};
 }
 
-std::optional<application::EqualPartsForm> CMainDialog::ReadEqualPartsForm() {
+std::optional<application::EqualPartsForm> MainDialog::ReadEqualPartsForm() {
     const std::optional<int> count = ReadInteger(res::IDC_PART_COUNT);
     if (!count) return std::nullopt;
     return application::EqualPartsForm{*count, m_editOutputDir.GetWindowText()};
 }
 
-application::TimedPartsForm CMainDialog::ReadTimedPartsForm() {
+application::TimedPartsForm MainDialog::ReadTimedPartsForm() {
     return {engine::TicksFromMilliseconds(ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText())),
             m_editOutputDir.GetWindowText()};
 }
 
-std::optional<application::DelayForm> CMainDialog::ReadDelayForm() {
+std::optional<application::DelayForm> MainDialog::ReadDelayForm() {
     const std::optional<int> delay = platform::ParseIntegerField(Ui().GetControlText(res::IDC_DELAY));
     if (!delay) {
         ui::ShowMessage(*this, ui::kDelayNotANumber);

@@ -42,17 +42,17 @@ std::string PartsText(const engine::Source& source, const engine::JobPlan& plan)
 
 }  // namespace
 
-void CMainDialog::OnEditChange(int id) {
+void MainDialog::OnEditChange(int id) {
     if (id == res::IDC_PART_COUNT) UpdatePartSizeLabel(PartCountField());
     UpdateJobSummary();
 }
 
-int CMainDialog::PartCountField() {
+int MainDialog::PartCountField() {
     const auto count = platform::ParseIntegerField(Ui().GetControlText(res::IDC_PART_COUNT));
     return count ? static_cast<int>(*count) : 0;
 }
 
-void CMainDialog::UpdateJobSummary() {
+void MainDialog::UpdateJobSummary() {
     auto& ui = Ui();
     std::string text;
     if (const std::shared_ptr<const engine::Source>& opened = session_.Source()) {

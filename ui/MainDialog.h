@@ -20,13 +20,13 @@
 #include "res/ResourceIds.h"
 #include "ui/DialogJobPorts.h"
 
-class CMainDialog : public platform::DialogHandler {
+class MainDialog : public platform::DialogHandler {
 public:
     // `parent` is unused: the main dialog has no owner window.
-    CMainDialog(platform::Services& services, void* parent);
-    ~CMainDialog() override;
-    CMainDialog(const CMainDialog&) = delete;
-    CMainDialog& operator=(const CMainDialog&) = delete;
+    MainDialog(platform::Services& services, void* parent);
+    ~MainDialog() override;
+    MainDialog(const MainDialog&) = delete;
+    MainDialog& operator=(const MainDialog&) = delete;
 
     // Runs the dialog modally; returns IDOK or IDCANCEL.
     int DoModal();
@@ -57,7 +57,7 @@ public:
     platform::DialogControl m_spinPartCount;   // 1025
     platform::DialogControl m_staticPartSize;  // 1020
     platform::DialogControl m_staticPosition;  // 1015
-    CSeekSlider m_sliderSeek;                  // 1012
+    SeekSlider m_sliderSeek;                   // 1012
     int m_iconId = 0;                          // the program icon's resource id
     // The preview of the open source, null when there is none; made and
     // let go only by CreatePreview and DestroyPreview.
@@ -120,9 +120,8 @@ public:
     void OnCheckStream();
 
     // --- Keys, dropped files, the command line's file (ui/Shortcuts.cpp) ---
-    // Posted from OnInitDialog, so that a message box about the file
-    // appears over the dialog.
-    static constexpr unsigned WM_OPENATSTART = 0x0400 + 20;
+    // DialogMessage::OpenAtStart, posted from OnInitDialog, so that a
+    // message box about the file appears over the dialog.
     void OnOpenAtStart();
 
     // --- The fields of the modes as forms (ui/FormFields.cpp) ---

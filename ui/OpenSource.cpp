@@ -22,7 +22,7 @@ std::string StreamDescription(const engine::StreamParameters& stream) {
 
 // The stream, and the problems the walk or the check found in it: the same
 // count the check's report gives.
-void CMainDialog::ShowStreamInfo(std::int64_t problems) {
+void MainDialog::ShowStreamInfo(std::int64_t problems) {
     std::string text;
     if (const std::shared_ptr<const engine::Source>& source = session_.Source()) {
         text = StreamDescription(source->stream());
@@ -31,7 +31,7 @@ void CMainDialog::ShowStreamInfo(std::int64_t problems) {
     Ui().SetControlText(res::IDC_STREAM_INFO, text);
 }
 
-void CMainDialog::OnOpenAc3() {
+void MainDialog::OnOpenAc3() {
     platform::FileDialogSpec spec;
     spec.title = ui::kSelectAc3FileTitle;
     // E-AC3 files are sources too: the first filter shows both kinds.
@@ -51,7 +51,7 @@ std::string WalkLine(int percent) { return ui::FormatText(ui::kReadingEveryFrame
 
 }  // namespace
 
-void CMainDialog::OpenSourcePath(const std::string& path) {
+void MainDialog::OpenSourcePath(const std::string& path) {
     CancelOpen();
     const std::shared_ptr<application::SourceOpening> opening = session_.BeginOpen(path);
     // The name at once; the time comes with the walk's end.
@@ -68,7 +68,7 @@ void CMainDialog::OpenSourcePath(const std::string& path) {
         [this, opening] { FinishOpen(opening); });
 }
 
-void CMainDialog::ShowSourceLabel() {
+void MainDialog::ShowSourceLabel() {
     const std::shared_ptr<const engine::Source>& source = session_.Source();
     Ui().SetControlText(res::IDC_FILE_INFO,
                         source ? ui::FormatText(ui::kSourceLabel, {engine::ExtractFileName(source->path()),
@@ -77,12 +77,12 @@ void CMainDialog::ShowSourceLabel() {
     ShowStreamInfo(source ? static_cast<std::int64_t>(source->damage().size()) : 0);
 }
 
-void CMainDialog::CancelOpen() {
+void MainDialog::CancelOpen() {
     // Back to what the current source shows.
     if (session_.CancelOpen()) ShowSourceLabel();
 }
 
-bool CMainDialog::HaveSource() {
+bool MainDialog::HaveSource() {
     if (!WaitForOpen()) return false;
     if (!session_.Source()) {
         ui::ShowMessage(*this, ui::kOpenSourceFirst);
@@ -91,7 +91,7 @@ bool CMainDialog::HaveSource() {
     return true;
 }
 
-bool CMainDialog::WaitForOpen() {
+bool MainDialog::WaitForOpen() {
     if (const std::shared_ptr<application::SourceOpening> opening = session_.Opening()) {
         Ui().RunWithProgress(ui::kOpeningTitle, [&](platform::ProgressReporter& reporter) {
             const std::string text = ui::FormatText(ui::kReadingEveryFrameOf, {engine::ExtractFileName(opening->Path())});
@@ -103,7 +103,7 @@ bool CMainDialog::WaitForOpen() {
     return true;
 }
 
-void CMainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& opening) {
+void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& opening) {
     // Nothing when the walk was cancelled, replaced by another or waited
     // for already.
     const std::optional<application::OpenOutcome> outcome = session_.FinishOpen(opening);

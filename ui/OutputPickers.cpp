@@ -8,14 +8,14 @@
 #include "ui/MainDialog.h"
 #include "ui/Texts.h"
 
-bool CMainDialog::BrowseForFolder(std::string& folder) {
+bool MainDialog::BrowseForFolder(std::string& folder) {
     auto chosen = Ui().FolderDialog(ui::kChooseFolderTitle);
     if (!chosen) return false;
     folder = *chosen;
     return true;
 }
 
-void CMainDialog::OnBrowseOutputDir() {
+void MainDialog::OnBrowseOutputDir() {
     std::string folder = session_.OutputFolder();
     if (BrowseForFolder(folder)) session_.SetOutputFolder(engine::FolderWithSeparator(folder));
     // Saved and shown also after a cancel: the edit then drops what was
@@ -24,7 +24,7 @@ void CMainDialog::OnBrowseOutputDir() {
     m_editOutputDir.SetWindowText(session_.OutputFolder());
 }
 
-void CMainDialog::OnBrowseOutputFile() {
+void MainDialog::OnBrowseOutputFile() {
     // The save dialog opens in the folder of the current output file: the
     // text before the last separator, "/" for a file in the root folder,
     // "." for a bare name.

@@ -36,7 +36,7 @@ platform::MediaTime MediaTimeOfTicks(std::int64_t ticks) {
 // source the player cannot play stays open all the same: it can still be
 // cut and split. The player says once why it cannot play it and closes; a
 // closed player stays until the source goes, its controls doing nothing.
-int CMainDialog::CreatePreview(const std::string& path) {
+int MainDialog::CreatePreview(const std::string& path) {
     m_preview = std::make_unique<PreviewPlayer>(services_, &Ui(), m_previewMemory);
     if (const std::shared_ptr<const engine::Source>& source = session_.Source())
         m_preview->SetKnownDuration(MediaTimeOfTicks(source->durationTicks()));
@@ -45,7 +45,7 @@ int CMainDialog::CreatePreview(const std::string& path) {
     return 0;
 }
 
-int CMainDialog::DestroyPreview() {
+int MainDialog::DestroyPreview() {
     if (m_preview) {
         if (m_preview->State() != PlayerState::Closed) m_preview->Close();
         m_preview.reset();
@@ -57,7 +57,7 @@ int CMainDialog::DestroyPreview() {
     return 1;
 }
 
-void CMainDialog::RefreshPosition() {
+void MainDialog::RefreshPosition() {
     if (m_staticPosition.GetDlgCtrlID() == 0) return;  // not attached yet
     // While the user drags the slider, its thumb follows the mouse.
     if (m_sliderSeek.Dragging()) return;
@@ -74,7 +74,7 @@ void CMainDialog::RefreshPosition() {
     m_sliderSeek.SetPos(m_sliderPosition);
 }
 
-int CMainDialog::SeekToSlider(int pos) {
+int MainDialog::SeekToSlider(int pos) {
     if (!m_preview || m_preview->End().count() == 0) return 0;
     // A multiplication by 1/600, as the player has always seeked.
     const auto target =
@@ -83,15 +83,15 @@ int CMainDialog::SeekToSlider(int pos) {
     return 1;
 }
 
-void CMainDialog::OnPlay() {
+void MainDialog::OnPlay() {
     if (m_preview) m_preview->Play();
 }
 
-void CMainDialog::OnPause() {
+void MainDialog::OnPause() {
     if (m_preview) m_preview->Pause();
 }
 
-void CMainDialog::OnStop() {
+void MainDialog::OnStop() {
     if (m_preview) m_preview->Stop();
 }
 
@@ -106,14 +106,14 @@ static std::optional<std::int64_t> PlayPositionMs(PreviewPlayer* player) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(player->Position()).count();
 }
 
-void CMainDialog::OnStartTime() {
+void MainDialog::OnStartTime() {
     const std::optional<std::int64_t> ms = PlayPositionMs(m_preview.get());
     if (!ms) return;
     ShowTime(kStartTime, *ms);
     UpdateJobSummary();
 }
 
-void CMainDialog::OnEndTime() {
+void MainDialog::OnEndTime() {
     const std::optional<std::int64_t> ms = PlayPositionMs(m_preview.get());
     if (!ms) return;
     ShowTime(kEndTime, *ms);
@@ -121,7 +121,7 @@ void CMainDialog::OnEndTime() {
 }
 
 // The preview window was closed: the player goes, and with it the source.
-void CMainDialog::OnClosePreview() {
+void MainDialog::OnClosePreview() {
     DestroyPreview();
     session_.Close();
     m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), nullptr));
@@ -132,7 +132,7 @@ void CMainDialog::OnClosePreview() {
     UpdateJobSummary();
 }
 
-void CMainDialog::OnSeekReleased() {
+void MainDialog::OnSeekReleased() {
     m_sliderPosition = m_sliderSeek.GetPos();
     SeekToSlider(m_sliderPosition);
 }

@@ -5,7 +5,7 @@
 #include "ui/MainDialog.h"
 
 // A stored output location, or the default in the user's music folder.
-std::string CMainDialog::ReadOutputLocation(const std::string& key, const std::string& defaultPath) {
+std::string MainDialog::ReadOutputLocation(const std::string& key, const std::string& defaultPath) {
     auto& profile = services_.profile;
 
     // The folder is looked up on every call, whether or not a value is

@@ -22,7 +22,7 @@ MediaTime MediaTimeOf(std::int64_t ticks) {
 
 }  // namespace
 
-bool CMainDialog::OnShortcut(platform::Shortcut key) {
+bool MainDialog::OnShortcut(platform::Shortcut key) {
     using platform::Shortcut;
     if (key == Shortcut::Open) {
         OnOpenAc3();
@@ -76,11 +76,11 @@ bool CMainDialog::OnShortcut(platform::Shortcut key) {
 // The first file dropped opens as one chosen with "Open AC3" would. A drop
 // of something that is not a local file arrives without paths and is
 // refused as a file that cannot be opened.
-void CMainDialog::OnDropFiles(const std::vector<std::string>& paths) {
+void MainDialog::OnDropFiles(const std::vector<std::string>& paths) {
     OpenSourcePath(paths.empty() ? std::string() : paths.front());
 }
 
-void CMainDialog::OnOpenAtStart() {
+void MainDialog::OnOpenAtStart() {
     const std::string path = std::move(m_pathToOpenAtStart);
     m_pathToOpenAtStart.clear();
     if (!path.empty()) OpenSourcePath(path);

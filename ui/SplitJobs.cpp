@@ -6,27 +6,27 @@
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
 
-void CMainDialog::OnStartCut() {
+void MainDialog::OnStartCut() {
     if (!HaveSource()) return;
     if (const std::optional<application::CutForm> form = ReadCutForm()) jobs_.Run(*form);
 }
 
-void CMainDialog::OnStartSplitBySize() {
+void MainDialog::OnStartSplitBySize() {
     if (!WaitForOpen() || !session_.Source()) return;
     if (const std::optional<application::EqualPartsForm> form = ReadEqualPartsForm()) jobs_.Run(*form);
 }
 
-void CMainDialog::OnStartSplitByTime() {
+void MainDialog::OnStartSplitByTime() {
     if (!WaitForOpen() || !session_.Source()) return;
     jobs_.Run(ReadTimedPartsForm());
 }
 
-int CMainDialog::OnPartCountDeltaPos(int pos, int delta) {
+int MainDialog::OnPartCountDeltaPos(int pos, int delta) {
     UpdatePartSizeLabel(pos + delta);
     return 0;  // the step is always allowed
 }
 
-void CMainDialog::UpdatePartSizeLabel(int count) {
+void MainDialog::UpdatePartSizeLabel(int count) {
     const std::shared_ptr<const engine::Source>& source = session_.Source();
     if (count < 1 || !source) {
         m_staticPartSize.SetWindowText("");

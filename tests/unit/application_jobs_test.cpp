@@ -29,17 +29,8 @@ using Result = application::JobOutcome::Result;
 using engine::PlanError;
 using fixtures::Bytes;
 
-Bytes ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Listing(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::NamesIn;
+using test::ReadBytes;
 
 // The front end as a job sees it: every question is recorded and answered
 // with `answer`; the writing runs on a worker thread of its own; every
@@ -92,7 +83,7 @@ struct Bench {
         const auto outcome = session.FinishOpen(opening);
         EXPECT_TRUE(outcome && outcome->refusal == application::OpenOutcome::Refusal::None);
         EXPECT_NE(session.Source(), nullptr);
-        sourceBytes = ReadAll(sourcePath);
+        sourceBytes = ReadBytes(sourcePath);
     }
     std::string Folder() const { return temp.Path() + "/"; }
     // Part `k` of `count` of a split.
@@ -121,7 +112,7 @@ TEST(JobController, EachFormWritesItsWholeFramesAndSaysSo) {
         EXPECT_EQ(outcome.plan.outputs.size(), bySize ? 3u : 4u);
         Bytes joined;
         for (const engine::PlannedOutput& output : outcome.plan.outputs) {
-            const Bytes part = ReadAll(output.path);
+            const Bytes part = ReadBytes(output.path);
             EXPECT_FALSE(part.empty());
             joined.insert(joined.end(), part.begin(), part.end());
             fs::remove(output.path);
@@ -133,14 +124,14 @@ TEST(JobController, EachFormWritesItsWholeFramesAndSaysSo) {
     const JobOutcome cut = b.jobs.Run(application::CutForm{Seconds(1), Seconds(2), b.temp / "cut.ac3"});
     ASSERT_EQ(cut.result, Result::Written);
     // One second of 32 ms frames, starting at the frame that holds 1 s.
-    EXPECT_EQ(ReadAll(b.temp / "cut.ac3"),
+    EXPECT_EQ(ReadBytes(b.temp / "cut.ac3"),
               Bytes(b.sourceBytes.begin() + 31 * frame, b.sourceBytes.begin() + 62 * frame));
 
     const JobOutcome delay =
         b.jobs.Run(application::DelayForm{engine::TicksFromMilliseconds(320), b.temp / "late.ac3"});
     ASSERT_EQ(delay.result, Result::Written);
     // Ten silent frames in front, then the source as it is.
-    const Bytes late = ReadAll(b.temp / "late.ac3");
+    const Bytes late = ReadBytes(b.temp / "late.ac3");
     ASSERT_EQ(late.size(), b.sourceBytes.size() + 10 * frame);
     EXPECT_TRUE(std::equal(b.sourceBytes.begin(), b.sourceBytes.end(), late.begin() + 10 * frame));
     EXPECT_EQ(b.session.OutputFile(), b.temp / "late.ac3");
@@ -149,7 +140,7 @@ TEST(JobController, EachFormWritesItsWholeFramesAndSaysSo) {
     EXPECT_EQ(b.front.progressRuns, 4);
     ASSERT_EQ(b.front.shown.size(), 4u);
     for (const JobOutcome& shown : b.front.shown) EXPECT_EQ(shown.result, Result::Written);
-    EXPECT_EQ(Listing(b.temp.Path()), (std::vector<std::string>{"cut.ac3", "late.ac3", "source.ac3"}));
+    EXPECT_EQ(NamesIn(b.temp.Path()), (std::vector<std::string>{"cut.ac3", "late.ac3", "source.ac3"}));
 }
 
 TEST(JobController, ADeclinedReplaceWritesNothingAndAnAcceptedOneReplaces) {
@@ -165,7 +156,7 @@ TEST(JobController, ADeclinedReplaceWritesNothingAndAnAcceptedOneReplaces) {
         // Of the parts, the second is there already: the question names it.
         const std::string existing = c.cut ? b.temp / "cut.ac3" : b.Part(1, 3);
         fixtures::WriteFile(existing, {'k', 'e', 'e', 'p'});
-        const auto before = Listing(b.temp.Path());
+        const auto before = NamesIn(b.temp.Path());
         b.front.answer = c.answer;
 
         const JobOutcome outcome = c.cut ? b.jobs.Run(application::CutForm{0, Seconds(5), existing})
@@ -174,13 +165,13 @@ TEST(JobController, ADeclinedReplaceWritesNothingAndAnAcceptedOneReplaces) {
         if (!c.answer) {
             EXPECT_EQ(outcome.result, Result::Declined);
             EXPECT_EQ(b.front.progressRuns, 0);
-            EXPECT_EQ(ReadAll(existing), (Bytes{'k', 'e', 'e', 'p'}));
-            EXPECT_EQ(Listing(b.temp.Path()), before);
+            EXPECT_EQ(ReadBytes(existing), (Bytes{'k', 'e', 'e', 'p'}));
+            EXPECT_EQ(NamesIn(b.temp.Path()), before);
         } else {
             EXPECT_EQ(outcome.result, Result::Written);
-            EXPECT_GT(ReadAll(existing).size(), 4u);
+            EXPECT_GT(ReadBytes(existing).size(), 4u);
         }
-        EXPECT_EQ(ReadAll(b.sourcePath), b.sourceBytes);
+        EXPECT_EQ(ReadBytes(b.sourcePath), b.sourceBytes);
         ASSERT_EQ(b.front.shown.size(), 1u);
         EXPECT_EQ(b.front.shown[0].result, outcome.result);
     }
@@ -194,7 +185,7 @@ TEST(JobController, ACancelLeavesOnlyTheWholePartsWrittenBeforeIt) {
         const JobOutcome outcome = b.jobs.Run(application::EqualPartsForm{3, b.Folder()});
         EXPECT_EQ(outcome.result, Result::Cancelled);
         EXPECT_TRUE(outcome.write.finishedPaths.empty());
-        EXPECT_EQ(Listing(b.temp.Path()), std::vector<std::string>{"source.ac3"});
+        EXPECT_EQ(NamesIn(b.temp.Path()), std::vector<std::string>{"source.ac3"});
     }
     {
         SCOPED_TRACE("as the second part starts");
@@ -205,8 +196,8 @@ TEST(JobController, ACancelLeavesOnlyTheWholePartsWrittenBeforeIt) {
         const JobOutcome outcome = b.jobs.Run(application::EqualPartsForm{3, b.Folder()});
         EXPECT_EQ(outcome.result, Result::Cancelled);
         EXPECT_EQ(outcome.write.finishedPaths, std::vector<std::string>{b.Part(0, 3)});
-        EXPECT_EQ(Listing(b.temp.Path()), (std::vector<std::string>{"source.ac3", fs::path(b.Part(0, 3)).filename()}));
-        const Bytes first = ReadAll(b.Part(0, 3));
+        EXPECT_EQ(NamesIn(b.temp.Path()), (std::vector<std::string>{"source.ac3", fs::path(b.Part(0, 3)).filename()}));
+        const Bytes first = ReadBytes(b.Part(0, 3));
         ASSERT_FALSE(first.empty());
         EXPECT_TRUE(std::equal(first.begin(), first.end(), b.sourceBytes.begin()));
     }
@@ -223,8 +214,8 @@ TEST(JobController, AFailedWriteNamesThePartsItLeft) {
     EXPECT_EQ(outcome.write.finishedPaths, (std::vector<std::string>{b.Part(0, 3), b.Part(1, 3)}));
     EXPECT_EQ(outcome.write.failedOutput, 2u);
     // The parts it names are whole: joined, they are the source's start.
-    Bytes joined = ReadAll(b.Part(0, 3));
-    const Bytes second = ReadAll(b.Part(1, 3));
+    Bytes joined = ReadBytes(b.Part(0, 3));
+    const Bytes second = ReadBytes(b.Part(1, 3));
     joined.insert(joined.end(), second.begin(), second.end());
     ASSERT_LT(joined.size(), b.sourceBytes.size());
     EXPECT_TRUE(std::equal(joined.begin(), joined.end(), b.sourceBytes.begin()));
@@ -296,8 +287,8 @@ TEST(JobController, RefusedFormsAskNothingAndWriteNothing) {
         ASSERT_EQ(b.front.shown.size(), 1u);
         EXPECT_EQ(b.front.shown[0].refusal, c.refusal);
         EXPECT_EQ(b.session.OutputFolder() != "before/" || b.session.OutputFile() != "before.ac3", c.outputTaken);
-        EXPECT_EQ(Listing(b.temp.Path()), std::vector<std::string>{"source.ac3"});
-        EXPECT_EQ(ReadAll(b.sourcePath), b.sourceBytes);
+        EXPECT_EQ(NamesIn(b.temp.Path()), std::vector<std::string>{"source.ac3"});
+        EXPECT_EQ(ReadBytes(b.sourcePath), b.sourceBytes);
     }
 }
 
@@ -314,12 +305,12 @@ TEST(JobController, ASourceGoneOrChangedSinceItWasOpenedIsNotRead) {
         SCOPED_TRACE(c.name);
         Bench b;
         c.change(b.sourcePath);
-        const auto before = Listing(b.temp.Path());
+        const auto before = NamesIn(b.temp.Path());
         const JobOutcome outcome = b.jobs.Run(application::EqualPartsForm{2, b.Folder()});
         EXPECT_EQ(outcome.result, Result::SourceRefused);
         EXPECT_EQ(outcome.access, c.status);
         EXPECT_EQ(b.front.progressRuns, 0);
-        EXPECT_EQ(Listing(b.temp.Path()), before);
+        EXPECT_EQ(NamesIn(b.temp.Path()), before);
     }
 }
 

@@ -300,7 +300,7 @@ struct StartLocations {
 
 StartLocations Start(test::DialogHarness& h) {
     StartLocations seen;
-    h.Run([&](CMainDialog& dialog) {
+    h.Run([&](MainDialog& dialog) {
         seen.folder = dialog.Session().OutputFolder();
         seen.file = dialog.Session().OutputFile();
         EXPECT_EQ(h.ui.GetControlText(res::IDC_OUTPUT_DIR), seen.folder);
