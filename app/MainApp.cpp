@@ -19,11 +19,11 @@ std::string WholePath(const std::string& path) {
 }
 }  // namespace
 
-CMainApp::CMainApp(platform::Services& services) : services_(services) {}
+MainApp::MainApp(platform::Services& services) : services_(services) {}
 
-CMainApp::~CMainApp() = default;
+MainApp::~MainApp() = default;
 
-void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
+void MainApp::ParseCommandLine(const std::vector<std::string>& args) {
     m_pathToOpen.clear();
     bool optionsEnded = false;
     for (const std::string& arg : args) {
@@ -39,9 +39,9 @@ void CMainApp::ParseCommandLine(const std::vector<std::string>& args) {
     }
 }
 
-bool CMainApp::InitInstance() {
+bool MainApp::InitInstance() {
     services_.profile.SetRegistryKey("Pellimor");
-    CMainDialog dialog(services_, nullptr);
+    MainDialog dialog(services_, nullptr);
     dialog.m_pathToOpenAtStart = m_pathToOpen;
     dialog.DoModal();
     return false;

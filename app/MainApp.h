@@ -6,12 +6,12 @@
 
 #include "platform/Services.h"
 
-class CMainApp {
+class MainApp {
 public:
-    explicit CMainApp(platform::Services& services);
-    ~CMainApp();
-    CMainApp(const CMainApp&) = delete;
-    CMainApp& operator=(const CMainApp&) = delete;
+    explicit MainApp(platform::Services& services);
+    ~MainApp();
+    MainApp(const MainApp&) = delete;
+    MainApp& operator=(const MainApp&) = delete;
 
     // Reads the program's arguments, the program's own name left out. The
     // first that is not an option names a source to open as soon as the

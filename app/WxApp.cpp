@@ -64,7 +64,7 @@ int WxApp::OnRun() {
     WxWindows windows(ui, icon);
     Services services{ui, windows, profile, system, media};
 
-    CMainApp app(services);
+    MainApp app(services);
     app.ParseCommandLine(Arguments());
     app.InitInstance();
     return 0;

@@ -51,17 +51,17 @@ int main(int argc, char** argv) {
 
     double seconds = -1;
     ui.SetScenario([&] {
-        auto& dialog = *static_cast<CMainDialog*>(ui.Handler());
+        auto& dialog = *static_cast<MainDialog*>(ui.Handler());
         // The scripted desktop finishes the walk before the call returns.
         dialog.OpenSourcePath(source);
-        if (!dialog.m_source) return;
+        if (!dialog.Session().Source()) return;
         ui.SetControlText(res::IDC_PART_COUNT, argv[3]);
         ui.SetControlText(res::IDC_OUTPUT_DIR, argv[2]);
         const auto start = std::chrono::steady_clock::now();
         ui.Click(res::IDC_START_SPLIT_BY_SIZE);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     });
-    CMainApp app(services);
+    MainApp app(services);
     app.InitInstance();
     std::printf("split_seconds=%.3f peak_rss_kib=%ld\n", seconds, bench::PeakResidentKiB());
     return seconds < 0 ? 1 : 0;

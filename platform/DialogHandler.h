@@ -7,9 +7,13 @@
 
 namespace platform {
 
-// Messages posted to the main dialog (UiServices::PostMessage).
-inline constexpr unsigned WM_COMMAND = 0x0111;        // param: the command id
-inline constexpr unsigned WM_POSITIONNOTIFY = 1027;  // the player polled its position
+// The messages posted to the main dialog (UiServices::PostMessage), which
+// its WindowProc gets back on the user-interface thread.
+enum DialogMessage : unsigned {
+    Command = 1,         // param: the command id, run as that button's click
+    PositionPolled = 2,  // the player polled its position
+    OpenAtStart = 3,     // open the source named on the command line
+};
 
 // Keys the dialog handles wherever the focus is (but in an edit, where
 // the plain keys go to the edit).

@@ -159,7 +159,7 @@ void PreviewPlayer::PollPosition() {
 void PreviewPlayer::ShowPosition(MediaTime position, MediaTime end) {
     position_ = position;
     end_ = end;
-    if (dialog_ != nullptr) dialog_->PostMessage(WM_POSITIONNOTIFY, 0);
+    if (dialog_ != nullptr) dialog_->PostMessage(DialogMessage::PositionPolled, 0);
 }
 
 void PreviewPlayer::ProcessGraphEvents() {

@@ -24,7 +24,7 @@ void PreviewPlayer::OnGraphNotify() { ProcessGraphEvents(); }
 void PreviewPlayer::OnClose() {
     // The main dialog closes the player and forgets the source; the window
     // is not destroyed here.
-    if (dialog_ != nullptr) dialog_->PostMessage(WM_COMMAND, res::IDC_CLOSE_PREVIEW);
+    if (dialog_ != nullptr) dialog_->PostMessage(DialogMessage::Command, res::IDC_CLOSE_PREVIEW);
 }
 
 void PreviewPlayer::OnMoveOrSize() {

@@ -6,7 +6,7 @@
 
 #include "platform/DialogControl.h"
 
-class CSeekSlider : public platform::DialogControl {
+class SeekSlider : public platform::DialogControl {
 public:
     // What the dialog does when the slider lets the mouse go.
     void OnReleased(std::function<void()> released) { released_ = std::move(released); }

@@ -5,6 +5,9 @@
 #   engine/                 the stream engine: knows nothing of any front end
 #   cutlist/                cut lists and chapter files: knows nothing of streams
 #   levels/                 levels of a source, decoded: on the engine
+#   application/            the dialog's session, forms and job controller,
+#                           with the ports a front end implements: on the
+#                           engine only, and no toolkit or media framework
 #   res/                    dialog templates and strings as data
 #   platform/ (its folders) the services the dialog stands on, and their
 #                           backends: POSIX, GStreamer, wxWidgets, scripted
@@ -19,11 +22,12 @@ declare -A ALLOWED=(
     [engine]="engine"
     [cutlist]="cutlist"
     [levels]="levels engine"
+    [application]="application engine"
     [res]="res"
     [platform]="platform res"
     [preview]="preview platform res engine"
-    [ui]="ui app preview platform res engine"
-    [app]="app ui preview platform res engine"
+    [ui]="ui app application preview platform res engine"
+    [app]="app ui application preview platform res engine"
     [cli]="cli engine cutlist levels"
 )
 status=0
@@ -43,6 +47,15 @@ for layer in "${!ALLOWED[@]}"; do
             ;;
         esac
     done < <(grep -rHE '^\s*#\s*include\s+"' "$root/$layer" --include='*.h' --include='*.cpp')
+done
+# Layers that stand on no toolkit and no media framework, not even through
+# a system header.
+for layer in engine application; do
+    [ -d "$root/$layer" ] || continue
+    while IFS= read -r line; do
+        echo "toolkit in a layer without one: ${line#"$root"/}"
+        status=1
+    done < <(grep -rHnE '^\s*#\s*include\s*<(wx/|gtk/|gst/|glib)' "$root/$layer" --include='*.h' --include='*.cpp')
 done
 [ $status -eq 0 ] && echo "ok: every file includes only its own layer and those below"
 exit $status

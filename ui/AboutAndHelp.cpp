@@ -16,14 +16,14 @@ constexpr std::int64_t kUpdateQuestionInterval = 180LL * 86400;
 
 }  // namespace
 
-void CMainDialog::OnPaint(bool minimized) {
+void MainDialog::OnPaint(bool minimized) {
     // Minimized, the desktop shows the dialog's icon itself.
     if (!minimized) RefreshPosition();
 }
 
-void CMainDialog::OnHomepage() { Ui().LaunchBrowser(kMakerWebSiteUrl); }
+void MainDialog::OnHomepage() { Ui().LaunchBrowser(kMakerWebSiteUrl); }
 
-void CMainDialog::OnHelpButton() {
+void MainDialog::OnHelpButton() {
     // The help book beside the executable, else the installed one.
     std::string folder = engine::GetDirectoryPart(services_.system.ExecutableFolder()) + "help/";
     if (!platform::FileExists(folder + "Quorvane.hhp") && !services_.system.InstalledDataFolder().empty())
@@ -31,8 +31,8 @@ void CMainDialog::OnHelpButton() {
     Ui().LaunchHelp(folder + "Quorvane.hhp", "Introduction.htm");
 }
 
-void CMainDialog::OnClose() {
-    services_.profile.WriteProfileString("Option", "output_folder", m_outputFolder);
+void MainDialog::OnClose() {
+    services_.profile.WriteProfileString("Option", "output_folder", session_.OutputFolder());
     DestroyPreview();
     PromptForUpdate(services_, kProductHomePageUrl);
     Ui().EndDialog(platform::IDCANCEL);

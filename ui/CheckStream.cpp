@@ -10,7 +10,7 @@
 #include "engine/SourceAccess.h"
 #include "engine/StreamCheck.h"
 #include "engine/TimeUnits.h"
-#include "ui/JobRunner.h"
+#include "ui/DialogJobPorts.h"
 #include "ui/MainDialog.h"
 
 namespace {
@@ -53,7 +53,7 @@ platform::FileDialogSpec ReportFileDialog(const char* nameFormat, const engine::
 }
 
 // Shows `spec` with the report's buttons.
-platform::ReportAnswer ShowReportBox(CMainDialog& dialog, platform::ReportSpec& spec) {
+platform::ReportAnswer ShowReportBox(MainDialog& dialog, platform::ReportSpec& spec) {
     spec.saveButton = ui::kSaveButton;
     spec.repairButton = ui::kRepairButton;
     spec.closeButton = ui::kCloseButton;
@@ -63,7 +63,7 @@ platform::ReportAnswer ShowReportBox(CMainDialog& dialog, platform::ReportSpec& 
 // Writes a report's text where its Save... asked. The report never takes
 // the source's place, nor a device's: refused before the question to
 // replace a file there.
-void SaveReport(CMainDialog& dialog, const engine::Source& source, const std::string& path, const std::string& text) {
+void SaveReport(MainDialog& dialog, const engine::Source& source, const std::string& path, const std::string& text) {
     engine::WriteError refused = engine::CheckOutputPath(path, source.identity());
     if (refused == engine::WriteError::None) {
         if (!ui::MayReplace(dialog, path)) return;
@@ -102,7 +102,7 @@ const char* RepairDone(const engine::Repair& repair) {
 }
 
 // What the repair did, as a table like the check's.
-void ShowRepairReport(CMainDialog& dialog, const engine::Source& source, const engine::RepairPlan& plan,
+void ShowRepairReport(MainDialog& dialog, const engine::Source& source, const engine::RepairPlan& plan,
                       const std::string& outputPath) {
     platform::ReportSpec spec;
     spec.title = ui::kRepair;
@@ -125,7 +125,7 @@ void ShowRepairReport(CMainDialog& dialog, const engine::Source& source, const e
 
 // Writes the repaired copy of `source` that `report`, its check, asks for,
 // into `outputPath`.
-void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Source>& source,
+void RepairStream(MainDialog& dialog, const std::shared_ptr<const engine::Source>& source,
                   const engine::CheckReport& report, const std::string& outputPath) {
     // Refusals first, before the question of replacing a file.
     switch (engine::CheckOutputPath(outputPath, source->identity())) {
@@ -167,9 +167,9 @@ void RepairStream(CMainDialog& dialog, const std::shared_ptr<const engine::Sourc
 
 }  // namespace
 
-void CMainDialog::OnCheckStream() {
+void MainDialog::OnCheckStream() {
     if (!HaveSource()) return;
-    const std::shared_ptr<const engine::Source> source = m_source;
+    const std::shared_ptr<const engine::Source> source = session_.Source();
     engine::CheckReport report;
     Ui().RunWithProgress(ui::kCheckingTitle, [&](platform::ProgressReporter& reporter) {
         CheckReporter progress(reporter);

@@ -42,21 +42,21 @@ std::string PartsText(const engine::Source& source, const engine::JobPlan& plan)
 
 }  // namespace
 
-void CMainDialog::OnEditChange(int id) {
+void MainDialog::OnEditChange(int id) {
     if (id == res::IDC_PART_COUNT) UpdatePartSizeLabel(PartCountField());
     UpdateJobSummary();
 }
 
-int CMainDialog::PartCountField() {
+int MainDialog::PartCountField() {
     const auto count = platform::ParseIntegerField(Ui().GetControlText(res::IDC_PART_COUNT));
     return count ? static_cast<int>(*count) : 0;
 }
 
-void CMainDialog::UpdateJobSummary() {
+void MainDialog::UpdateJobSummary() {
     auto& ui = Ui();
     std::string text;
-    if (m_source) {
-        const engine::Source& source = *m_source;
+    if (const std::shared_ptr<const engine::Source>& opened = session_.Source()) {
+        const engine::Source& source = *opened;
         if (ui.IsRadioChecked(res::IDC_MODE_BY_FRAME)) {
             // The fields as they stand, read without complaint: a field that
             // holds no number yet shows no line.
@@ -78,13 +78,14 @@ void CMainDialog::UpdateJobSummary() {
                 if (ui.IsRadioChecked(res::IDC_MODE_BY_SIZE)) {
                     const auto count = platform::ParseIntegerField(ui.GetControlText(res::IDC_PART_COUNT));
                     if (count && *count > 0 && *count <= 100'000)
-                        planned = engine::PlanEqualParts(source, *count, ".");
+                        planned = application::PlanForm(source, application::EqualPartsForm{*count, "."});
                     else
                         planned.error = engine::PlanError::NoParts;
                 } else {
-                    const std::int64_t ms = ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText());
-                    planned = engine::PlanPartsByDuration(source,
-                                                          engine::TicksFromMilliseconds(ms), ".");
+                    // Any folder will do: the line shows lengths, not names.
+                    application::TimedPartsForm form = ReadTimedPartsForm();
+                    form.outputFolder = ".";
+                    planned = application::PlanForm(source, form);
                 }
                 if (planned.error == engine::PlanError::None) text = PartsText(source, planned.plan);
             }

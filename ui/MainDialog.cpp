@@ -1,15 +1,10 @@
 // Start-up, data exchange, command routing and tear-down of the main dialog.
 #include "ui/MainDialog.h"
 
-#include <climits>
-#include <cstdio>
-
 #include "res/ResourceIds.h"
 #include "res/Templates.h"
-#include "platform/IntegerField.h"
 #include "ui/DefaultLocations.h"
-#include "ui/JobRunner.h"
-#include "ui/SecondsField.h"
+#include "ui/DialogJobPorts.h"
 
 using namespace res;
 
@@ -20,112 +15,53 @@ inline constexpr unsigned SC_CLOSE = 0xF060;
 // Which handler a command id runs: the dialog's message map.
 struct CommandEntry {
     int id;
-    void (CMainDialog::*handler)();
+    void (MainDialog::*handler)();
 };
 constexpr CommandEntry kCommandMap[] = {
-    {IDC_OPEN_AC3, &CMainDialog::OnOpenAc3},
-    {IDC_START_CUT, &CMainDialog::OnStartCut},
-    {IDC_PLAY, &CMainDialog::OnPlay},
-    {IDC_PAUSE, &CMainDialog::OnPause},
-    {IDC_STOP, &CMainDialog::OnStop},
-    {IDC_START_TIME, &CMainDialog::OnStartTime},
-    {IDC_END_TIME, &CMainDialog::OnEndTime},
-    {IDC_START_SPLIT_BY_SIZE, &CMainDialog::OnStartSplitBySize},
-    {IDC_BROWSE_OUTPUT_DIR, &CMainDialog::OnBrowseOutputDir},
-    {IDC_START_SPLIT_BY_TIME, &CMainDialog::OnStartSplitByTime},
-    {IDC_MODE_BY_FRAME, &CMainDialog::OnModeByFrame},
-    {IDC_MODE_BY_SIZE, &CMainDialog::OnModeBySize},
-    {IDC_MODE_BY_TIME, &CMainDialog::OnModeByTime},
-    {IDC_MODE_BY_DELAY, &CMainDialog::OnModeByDelay},
-    {IDC_CHECK_STREAM, &CMainDialog::OnCheckStream},
-    {IDC_START_DELAY, &CMainDialog::OnStartDelay},
-    {IDC_BROWSE_OUTPUT_FILE, &CMainDialog::OnBrowseOutputFile},
-    {IDC_HOMEPAGE, &CMainDialog::OnHomepage},
-    {IDC_HELP, &CMainDialog::OnHelpButton},
-    {IDC_CLOSE_PREVIEW, &CMainDialog::OnClosePreview},
+    {IDC_OPEN_AC3, &MainDialog::OnOpenAc3},
+    {IDC_START_CUT, &MainDialog::OnStartCut},
+    {IDC_PLAY, &MainDialog::OnPlay},
+    {IDC_PAUSE, &MainDialog::OnPause},
+    {IDC_STOP, &MainDialog::OnStop},
+    {IDC_START_TIME, &MainDialog::OnStartTime},
+    {IDC_END_TIME, &MainDialog::OnEndTime},
+    {IDC_START_SPLIT_BY_SIZE, &MainDialog::OnStartSplitBySize},
+    {IDC_BROWSE_OUTPUT_DIR, &MainDialog::OnBrowseOutputDir},
+    {IDC_START_SPLIT_BY_TIME, &MainDialog::OnStartSplitByTime},
+    {IDC_MODE_BY_FRAME, &MainDialog::OnModeByFrame},
+    {IDC_MODE_BY_SIZE, &MainDialog::OnModeBySize},
+    {IDC_MODE_BY_TIME, &MainDialog::OnModeByTime},
+    {IDC_MODE_BY_DELAY, &MainDialog::OnModeByDelay},
+    {IDC_CHECK_STREAM, &MainDialog::OnCheckStream},
+    {IDC_START_DELAY, &MainDialog::OnStartDelay},
+    {IDC_BROWSE_OUTPUT_FILE, &MainDialog::OnBrowseOutputFile},
+    {IDC_HOMEPAGE, &MainDialog::OnHomepage},
+    {IDC_HELP, &MainDialog::OnHelpButton},
+    {IDC_CLOSE_PREVIEW, &MainDialog::OnClosePreview},
 };
 
 }  // namespace
 
-CMainDialog::CMainDialog(platform::Services& services, void* /*parent*/)
-    : m_outputFile(PlainDefaultOutputFile(services.system)),
-      m_iconId(IDR_MAINFRAME),
-      services_(services) {}
+MainDialog::MainDialog(platform::Services& services, void* /*parent*/)
+    : m_iconId(IDR_MAINFRAME), services_(services) {
+    session_.SetOutputFile(PlainDefaultOutputFile(services.system));
+}
 
-CMainDialog::~CMainDialog() = default;
+MainDialog::~MainDialog() = default;
 
-int CMainDialog::DoModal() { return Ui().RunMainDialog(*this); }
+int MainDialog::DoModal() { return Ui().RunMainDialog(*this); }
 
-void CMainDialog::MessageBox(const std::string& text, const std::string& caption) {
+void MainDialog::MessageBox(const std::string& text, const std::string& caption) {
     Ui().MessageBox({platform::BoxKind::Dialog, caption, text, platform::BoxButtons::Ok,
                      platform::BoxIcon::None});
 }
 
-void CMainDialog::AfxMessageBox(const std::string& text) {
+void MainDialog::AfxMessageBox(const std::string& text) {
     Ui().MessageBox({platform::BoxKind::App, services_.system.ApplicationName(), text,
                      platform::BoxButtons::Ok, platform::BoxIcon::Exclamation});
 }
 
-bool CMainDialog::ExchangeInt(bool save, int id, int& value) {
-    if (!save) {
-        Ui().SetControlText(id, std::to_string(value));
-        return true;
-    }
-    auto parsed = platform::ParseIntegerField(Ui().GetControlText(id));
-    if (!parsed) {
-        ui::ShowMessage(*this, ui::kEnterInteger);
-        Ui().FocusControl(id);
-        return false;
-    }
-    value = *parsed;
-    return true;
-}
-
-bool CMainDialog::ExchangeSeconds(bool save, int id, int& seconds, int& milliseconds) {
-    if (!save) {
-        Ui().SetControlText(id, ui::FormatSecondsField(static_cast<std::int64_t>(seconds) * 1000 + milliseconds));
-        return true;
-    }
-    const auto parsed = ui::ParseSecondsField(Ui().GetControlText(id));
-    if (!parsed || *parsed / 1000 > INT_MAX || *parsed / 1000 < INT_MIN) {
-        ui::ShowMessage(*this, ui::kEnterNumber);
-        Ui().FocusControl(id);
-        return false;
-    }
-    seconds = static_cast<int>(*parsed / 1000);
-    milliseconds = static_cast<int>(*parsed % 1000);
-    return true;
-}
-
-bool CMainDialog::ExchangeStartTime(bool save) {
-    return ExchangeInt(save, IDC_START_HOUR, m_startHour) && ExchangeInt(save, IDC_START_MINUTE, m_startMinute) &&
-           ExchangeSeconds(save, IDC_START_SECOND, m_startSecond, m_startMillisecond);
-}
-
-bool CMainDialog::ExchangeEndTime(bool save) {
-    return ExchangeInt(save, IDC_END_HOUR, m_endHour) && ExchangeInt(save, IDC_END_MINUTE, m_endMinute) &&
-           ExchangeSeconds(save, IDC_END_SECOND, m_endSecond, m_endMillisecond);
-}
-
-bool CMainDialog::ExchangeTimeFields(bool save) { return ExchangeStartTime(save) && ExchangeEndTime(save); }
-
-bool CMainDialog::ExchangePartCount(bool save) { return ExchangeInt(save, IDC_PART_COUNT, m_partCount); }
-
-bool CMainDialog::ReadFields() {
-    m_sourceLabel = Ui().GetControlText(IDC_FILE_INFO);
-    if (!ExchangeTimeFields(true)) return false;
-    m_outputFile = Ui().GetControlText(IDC_OUTPUT_FILE);
-    return ExchangePartCount(true);
-}
-
-void CMainDialog::ShowFields() {
-    Ui().SetControlText(IDC_FILE_INFO, m_sourceLabel);
-    ExchangeTimeFields(false);
-    Ui().SetControlText(IDC_OUTPUT_FILE, m_outputFile);
-    ExchangePartCount(false);
-}
-
-bool CMainDialog::OnInitDialog() {
+bool MainDialog::OnInitDialog() {
     auto& ui = Ui();
     m_spinSplitTime.Attach(ui, IDC_SPLIT_TIME_SPIN);
     m_editSplitTime.Attach(ui, IDC_SPLIT_TIME);
@@ -135,7 +71,12 @@ bool CMainDialog::OnInitDialog() {
     m_staticPosition.Attach(ui, IDC_POSITION);
     m_sliderSeek.Attach(ui, IDC_SEEK_SLIDER);
     m_sliderSeek.OnReleased([this] { OnSeekReleased(); });
-    ShowFields();
+    // No source, times at zero, two parts.
+    ui.SetControlText(IDC_FILE_INFO, "");
+    ShowTime(kStartTime, 0);
+    ShowTime(kEndTime, 0);
+    ui.SetControlText(IDC_OUTPUT_FILE, session_.OutputFile());
+    ui.SetControlText(IDC_PART_COUNT, "2");
 
     if (std::string about = LoadString(IDS_ABOUTBOX); !about.empty())
         ui.AppendSystemMenuItem(IDM_ABOUTBOX, about);
@@ -148,26 +89,23 @@ bool CMainDialog::OnInitDialog() {
     m_sliderSeek.SetPos(0);
     m_spinPartCount.SetSpinRange(1, 10000);
 
-    m_outputFolder = ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system));
-    m_editOutputDir.SetWindowText(m_outputFolder);
-    m_outputFile = ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system));
-    ui.SetControlText(IDC_OUTPUT_FILE, m_outputFile);
+    session_.SetOutputFolder(ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system)));
+    m_editOutputDir.SetWindowText(session_.OutputFolder());
+    session_.SetOutputFile(ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system)));
+    ui.SetControlText(IDC_OUTPUT_FILE, session_.OutputFile());
 
     m_spinSplitTime.SetSpinRange(1, 10000);
-    m_splitSeconds = 60;
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", m_splitSeconds);
-    m_editSplitTime.SetWindowText(text);
+    m_editSplitTime.SetWindowText("60");
 
-    ui.SetControlText(IDC_DELAY, std::to_string(m_delayMs));
+    ui.SetControlText(IDC_DELAY, "0");
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
-    if (!m_pathToOpenAtStart.empty()) ui.PostMessage(WM_OPENATSTART, 0);
+    if (!m_pathToOpenAtStart.empty()) ui.PostMessage(platform::DialogMessage::OpenAtStart, 0);
     return true;
 }
 
-void CMainDialog::OnDestroy() {
+void MainDialog::OnDestroy() {
     // Enter and Esc end the dialog without the close steps; the player must
     // not outlive the dialog its window reports to; nor a walk of a source
     // being opened.
@@ -176,7 +114,7 @@ void CMainDialog::OnDestroy() {
     services_.media.Uninitialize();
 }
 
-void CMainDialog::OnCommand(int id) {
+void MainDialog::OnCommand(int id) {
     for (const auto& entry : kCommandMap)
         if (entry.id == id) {
             (this->*entry.handler)();
@@ -184,12 +122,12 @@ void CMainDialog::OnCommand(int id) {
         }
 }
 
-int CMainDialog::OnSpinDeltaPos(int id, int pos, int delta) {
+int MainDialog::OnSpinDeltaPos(int id, int pos, int delta) {
     if (id == IDC_PART_COUNT_SPIN) return OnPartCountDeltaPos(pos, delta);
     return 0;
 }
 
-void CMainDialog::OnSliderButton(int id, bool down) {
+void MainDialog::OnSliderButton(int id, bool down) {
     if (id != IDC_SEEK_SLIDER) return;
     if (down)
         m_sliderSeek.OnButtonDown();
@@ -197,7 +135,7 @@ void CMainDialog::OnSliderButton(int id, bool down) {
         m_sliderSeek.OnButtonUp();
 }
 
-void CMainDialog::OnSysCommand(unsigned command) {
+void MainDialog::OnSysCommand(unsigned command) {
     if ((command & 0xFFF0) == IDM_ABOUTBOX) {
         Ui().RunAboutBox();
         return;
@@ -206,17 +144,24 @@ void CMainDialog::OnSysCommand(unsigned command) {
     if ((command & 0xFFF0) == SC_CLOSE) OnClose();
 }
 
-void CMainDialog::OnOK() {
-    if (ReadFields()) Ui().EndDialog(platform::IDOK);
+// Enter ends the dialog once the times and the count of parts hold
+// numbers.
+void MainDialog::OnOK() {
+    const std::optional<application::CutForm> cut = ReadCutForm();
+    if (!cut) return;
+    session_.SetOutputFile(cut->outputFile);
+    if (ReadEqualPartsForm()) Ui().EndDialog(platform::IDOK);
 }
 
-void CMainDialog::OnCancel() { Ui().EndDialog(platform::IDCANCEL); }
+void MainDialog::OnCancel() { Ui().EndDialog(platform::IDCANCEL); }
 
 // F1 does nothing: help is the "Help" button.
-void CMainDialog::OnHelpKey() {}
+void MainDialog::OnHelpKey() {}
 
-void CMainDialog::WindowProc(unsigned message, int param) {
-    if (message == platform::WM_POSITIONNOTIFY) RefreshPosition();
-    if (message == platform::WM_COMMAND) OnCommand(param);
-    if (message == WM_OPENATSTART) OnOpenAtStart();
+void MainDialog::WindowProc(unsigned message, int param) {
+    switch (message) {
+    case platform::DialogMessage::PositionPolled: RefreshPosition(); return;
+    case platform::DialogMessage::Command: OnCommand(param); return;
+    case platform::DialogMessage::OpenAtStart: OnOpenAtStart(); return;
+    }
 }

@@ -1,41 +1,38 @@
-// The main dialog: the whole user interface and all of the program's state.
-// The stream itself is the engine's: the dialog holds the one open source
-// as an immutable value and turns the engine's plans and results into the
-// program's messages.
+// The main dialog: the user interface on the application layer. The dialog
+// reads its fields into the application's forms, hands them to its job
+// controller, and words what comes back; the session holds the one open
+// source and the one being opened.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "engine/JobPlanner.h"
+#include "application/Forms.h"
+#include "application/JobController.h"
+#include "application/Session.h"
 #include "engine/Source.h"
 #include "platform/DialogControl.h"
 #include "platform/DialogHandler.h"
 #include "platform/Services.h"
 #include "preview/PreviewPlayer.h"
 #include "preview/SeekSlider.h"
+#include "res/ResourceIds.h"
+#include "ui/DialogJobPorts.h"
 
-class CMainDialog : public platform::DialogHandler {
+class MainDialog : public platform::DialogHandler {
 public:
-    // A source being opened (ui/OpenSource.cpp).
-    struct PendingOpen;
-
     // `parent` is unused: the main dialog has no owner window.
-    CMainDialog(platform::Services& services, void* parent);
-    ~CMainDialog() override;
-    CMainDialog(const CMainDialog&) = delete;
-    CMainDialog& operator=(const CMainDialog&) = delete;
+    MainDialog(platform::Services& services, void* parent);
+    ~MainDialog() override;
+    MainDialog(const MainDialog&) = delete;
+    MainDialog& operator=(const MainDialog&) = delete;
 
     // Runs the dialog modally; returns IDOK or IDCANCEL.
     int DoModal();
 
-    // Reads the label, the time fields, the output file and the count of
-    // parts into their members. Fails, after "Please enter an integer." and
-    // focus on the field, when an integer field holds none.
-    bool ReadFields();
-    // Shows those members in their controls.
-    void ShowFields();
+    // What the dialog works on: the open source and the output locations.
+    const application::Session& Session() const { return session_; }
 
     // --- platform::DialogHandler ---
     bool OnInitDialog() override;
@@ -60,33 +57,14 @@ public:
     platform::DialogControl m_spinPartCount;   // 1025
     platform::DialogControl m_staticPartSize;  // 1020
     platform::DialogControl m_staticPosition;  // 1015
-    CSeekSlider m_sliderSeek;                  // 1012
-    std::string m_sourceLabel;                 // 1001; empty means no source is open
-    int m_startHour = 0;                       // 1003
-    int m_startMinute = 0;                     // 1004
-    int m_startSecond = 0;                     // 1005, whole seconds
-    int m_startMillisecond = 0;                // 1005, the fraction, with the seconds' sign
-    int m_endHour = 0;                         // 1006
-    int m_endMinute = 0;                       // 1007
-    int m_endSecond = 0;                       // 1008, whole seconds
-    int m_endMillisecond = 0;                  // 1008, the fraction
-    std::string m_outputFile;                  // 1010
-    int m_partCount = 2;                       // 1018
+    SeekSlider m_sliderSeek;                   // 1012
     int m_iconId = 0;                          // the program icon's resource id
-    // The open source, null when none. Set only by a successful open, so
-    // the label, the preview and every job describe the same file.
-    std::shared_ptr<const engine::Source> m_source;
     // The preview of the open source, null when there is none; made and
     // let go only by CreatePreview and DestroyPreview.
     std::unique_ptr<PreviewPlayer> m_preview;
     // What the players remember from one to the next.
     PreviewMemory m_previewMemory;
     int m_sliderPosition = 0;
-    std::string m_outputFolder;
-    int m_splitSeconds = 0;
-    // The source being opened, while its walk runs; null otherwise.
-    std::shared_ptr<PendingOpen> m_pendingOpen;
-    void FinishOpen(const std::shared_ptr<PendingOpen>& pending);
     // The source named on the command line, opened once the dialog is up.
     std::string m_pathToOpenAtStart;
 
@@ -117,8 +95,13 @@ public:
     // preview move to the new file together; on failure a message says why
     // and the current source, label and preview stay as they were.
     void OpenSourcePath(const std::string& path);
+    // Ends an opening whose walk is over: the source, its label and
+    // preview move to it, or a message says why not.
+    void FinishOpen(const std::shared_ptr<application::SourceOpening>& opening);
     // The stream's description under the label, with the problems known.
     void ShowStreamInfo(std::int64_t problems);
+    // The current source's label and stream line.
+    void ShowSourceLabel();
     // Whether there is a source for a job: a source still being walked is
     // waited for behind a progress box. Says "open a source first" when
     // there is none; false too when the open being waited for failed.
@@ -130,24 +113,37 @@ public:
 
     // --- The delay (ui/DelayJob.cpp) ---
     void OnStartDelay();
-    // The delay field in milliseconds, into m_delayMs; nothing when it
-    // holds no whole number.
-    std::optional<int> ReadDelayField();
     // "Delay applied: +192 ms (6 frames), 1006 frames in all".
     std::string DelaySummary();
-    int m_delayMs = 0;
 
     // --- The stream check (ui/CheckStream.cpp) ---
     void OnCheckStream();
 
     // --- Keys, dropped files, the command line's file (ui/Shortcuts.cpp) ---
-    // Posted from OnInitDialog, so that a message box about the file
-    // appears over the dialog.
-    static constexpr unsigned WM_OPENATSTART = 0x0400 + 20;
+    // DialogMessage::OpenAtStart, posted from OnInitDialog, so that a
+    // message box about the file appears over the dialog.
     void OnOpenAtStart();
 
+    // --- The fields of the modes as forms (ui/FormFields.cpp) ---
+    // Each reads its mode's fields once. A field that holds no number gets
+    // its message ("Please enter an integer.") and the focus, and the form
+    // is nothing.
+    std::optional<application::CutForm> ReadCutForm();
+    std::optional<application::EqualPartsForm> ReadEqualPartsForm();
+    // The seconds per part are read leniently, as they always were.
+    application::TimedPartsForm ReadTimedPartsForm();
+    std::optional<application::DelayForm> ReadDelayForm();
+    // The start or the end time's three fields.
+    struct TimeFields {
+        int hour, minute, second;
+    };
+    static constexpr TimeFields kStartTime{res::IDC_START_HOUR, res::IDC_START_MINUTE, res::IDC_START_SECOND};
+    static constexpr TimeFields kEndTime{res::IDC_END_HOUR, res::IDC_END_MINUTE, res::IDC_END_SECOND};
+    // Milliseconds, or nothing after the message and focus.
+    std::optional<std::int64_t> ReadTime(const TimeFields& fields);
+    void ShowTime(const TimeFields& fields, std::int64_t milliseconds);
+
     // --- Split jobs and output pickers (ui/SplitJobs.cpp, ui/OutputPickers.cpp) ---
-    bool OutputFileExists(const std::string& path);
     void OnStartCut();
     void OnStartSplitBySize();
     void OnStartSplitByTime();
@@ -186,16 +182,13 @@ public:
     platform::UiServices& Ui() { return services_.ui; }
 
 private:
-    bool ExchangeInt(bool save, int id, int& value);
-    bool ExchangeSeconds(bool save, int id, int& seconds, int& milliseconds);
-    // The fields of one mode only: a job reads nothing of the others.
-    // A start or end time's three fields, or both times'.
-    bool ExchangeStartTime(bool save);
-    bool ExchangeEndTime(bool save);
-    bool ExchangeTimeFields(bool save);
-    bool ExchangePartCount(bool save);
+    // An integer field, or nothing after the message and focus.
+    std::optional<int> ReadInteger(int id);
 
     platform::Services& services_;
+    application::Session session_;
+    ui::DialogJobPorts jobPorts_{*this};
+    application::JobController jobs_{session_, {jobPorts_, jobPorts_, jobPorts_}};
 };
 
 // Free helpers of the main dialog.

@@ -8,35 +8,38 @@
 #include "ui/MainDialog.h"
 #include "ui/Texts.h"
 
-bool CMainDialog::BrowseForFolder(std::string& folder) {
+bool MainDialog::BrowseForFolder(std::string& folder) {
     auto chosen = Ui().FolderDialog(ui::kChooseFolderTitle);
     if (!chosen) return false;
     folder = *chosen;
     return true;
 }
 
-void CMainDialog::OnBrowseOutputDir() {
-    if (BrowseForFolder(m_outputFolder)) m_outputFolder = engine::FolderWithSeparator(m_outputFolder);
+void MainDialog::OnBrowseOutputDir() {
+    std::string folder = session_.OutputFolder();
+    if (BrowseForFolder(folder)) session_.SetOutputFolder(engine::FolderWithSeparator(folder));
     // Saved and shown also after a cancel: the edit then drops what was
     // typed into it since a job last took it over.
-    Services().profile.WriteProfileString("Option", "output_folder", m_outputFolder);
-    m_editOutputDir.SetWindowText(m_outputFolder);
+    Services().profile.WriteProfileString("Option", "output_folder", session_.OutputFolder());
+    m_editOutputDir.SetWindowText(session_.OutputFolder());
 }
 
-void CMainDialog::OnBrowseOutputFile() {
+void MainDialog::OnBrowseOutputFile() {
     // The save dialog opens in the folder of the current output file: the
     // text before the last separator, "/" for a file in the root folder,
     // "." for a bare name.
-    const std::size_t nameStart = engine::FileNameStart(m_outputFile);
+    const std::string& outputFile = session_.OutputFile();
+    const std::size_t nameStart = engine::FileNameStart(outputFile);
     std::string initialDir = nameStart == 0 ? std::string(".")
-                                            : m_outputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
+                                            : outputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
     auto chosen = Ui().SaveFileDialog(
         {ui::kSelectOutputTitle, ui::kAc3OutputFilter, ui::kAc3Pattern, std::move(initialDir), {}, {}});
     if (!chosen) return;
     // An E-AC3 source's cut keeps its kind of extension.
+    const std::shared_ptr<const engine::Source>& source = session_.Source();
     const std::string extension =
-        m_source ? engine::OutputExtension(m_source->stream().syntax, m_source->path()) : std::string(".ac3");
-    m_outputFile = engine::WithExtension(*chosen, extension);
-    Services().profile.WriteProfileString("Option", "output_cut_file", m_outputFile);
-    Ui().SetControlText(res::IDC_OUTPUT_FILE, m_outputFile);
+        source ? engine::OutputExtension(source->stream().syntax, source->path()) : std::string(".ac3");
+    session_.SetOutputFile(engine::WithExtension(*chosen, extension));
+    Services().profile.WriteProfileString("Option", "output_cut_file", session_.OutputFile());
+    Ui().SetControlText(res::IDC_OUTPUT_FILE, session_.OutputFile());
 }

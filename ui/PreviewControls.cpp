@@ -3,6 +3,7 @@
 // 600-step slider, seeking from the slider, "Start Time", "End Time" and the
 // hidden "Close" command of the preview window.
 #include <chrono>
+#include <optional>
 
 #include "engine/Source.h"
 #include "engine/TimeUnits.h"
@@ -35,15 +36,16 @@ platform::MediaTime MediaTimeOfTicks(std::int64_t ticks) {
 // source the player cannot play stays open all the same: it can still be
 // cut and split. The player says once why it cannot play it and closes; a
 // closed player stays until the source goes, its controls doing nothing.
-int CMainDialog::CreatePreview(const std::string& path) {
+int MainDialog::CreatePreview(const std::string& path) {
     m_preview = std::make_unique<PreviewPlayer>(services_, &Ui(), m_previewMemory);
-    if (m_source) m_preview->SetKnownDuration(MediaTimeOfTicks(m_source->durationTicks()));
+    if (const std::shared_ptr<const engine::Source>& source = session_.Source())
+        m_preview->SetKnownDuration(MediaTimeOfTicks(source->durationTicks()));
     if (m_preview->Open(path)) return 1;
     DestroyPreview();
     return 0;
 }
 
-int CMainDialog::DestroyPreview() {
+int MainDialog::DestroyPreview() {
     if (m_preview) {
         if (m_preview->State() != PlayerState::Closed) m_preview->Close();
         m_preview.reset();
@@ -55,24 +57,24 @@ int CMainDialog::DestroyPreview() {
     return 1;
 }
 
-void CMainDialog::RefreshPosition() {
+void MainDialog::RefreshPosition() {
     if (m_staticPosition.GetDlgCtrlID() == 0) return;  // not attached yet
     // While the user drags the slider, its thumb follows the mouse.
     if (m_sliderSeek.Dragging()) return;
     if (!m_preview) {
-        m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), m_source.get()));
+        m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), session_.Source().get()));
         return;
     }
     const auto position = m_preview->Position().count();
     const auto end = m_preview->End().count();
-    m_staticPosition.SetWindowText(PositionText(m_preview->Position(), m_source.get()));
+    m_staticPosition.SetWindowText(PositionText(m_preview->Position(), session_.Source().get()));
     // Until the first poll the end of the media is not known.
     m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
     m_sliderSeek.SetPos(m_sliderPosition);
 }
 
-int CMainDialog::SeekToSlider(int pos) {
+int MainDialog::SeekToSlider(int pos) {
     if (!m_preview || m_preview->End().count() == 0) return 0;
     // A multiplication by 1/600, as the player has always seeked.
     const auto target =
@@ -81,15 +83,15 @@ int CMainDialog::SeekToSlider(int pos) {
     return 1;
 }
 
-void CMainDialog::OnPlay() {
+void MainDialog::OnPlay() {
     if (m_preview) m_preview->Play();
 }
 
-void CMainDialog::OnPause() {
+void MainDialog::OnPause() {
     if (m_preview) m_preview->Pause();
 }
 
-void CMainDialog::OnStop() {
+void MainDialog::OnStop() {
     if (m_preview) m_preview->Stop();
 }
 
@@ -98,45 +100,39 @@ void CMainDialog::OnStop() {
 // The player is asked afresh: its last poll may be up to a second old.
 // Without a player, or with one that could not play the source, the fields
 // stay as they are.
-static bool TakePlayPosition(PreviewPlayer* player, int& hours, int& minutes, int& seconds, int& milliseconds) {
-    if (player == nullptr || player->State() == PlayerState::Closed) return false;
+static std::optional<std::int64_t> PlayPositionMs(PreviewPlayer* player) {
+    if (player == nullptr || player->State() == PlayerState::Closed) return std::nullopt;
     player->PollPosition();
-    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(player->Position()).count();
-    hours = static_cast<int>(ms / 3'600'000);
-    minutes = static_cast<int>(ms / 60'000 % 60);
-    seconds = static_cast<int>(ms / 1000 % 60);
-    milliseconds = static_cast<int>(ms % 1000);
-    return true;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(player->Position()).count();
 }
 
-void CMainDialog::OnStartTime() {
-    if (!TakePlayPosition(m_preview.get(), m_startHour, m_startMinute, m_startSecond, m_startMillisecond)) return;
-    ExchangeStartTime(false);
+void MainDialog::OnStartTime() {
+    const std::optional<std::int64_t> ms = PlayPositionMs(m_preview.get());
+    if (!ms) return;
+    ShowTime(kStartTime, *ms);
     UpdateJobSummary();
 }
 
-void CMainDialog::OnEndTime() {
-    if (!TakePlayPosition(m_preview.get(), m_endHour, m_endMinute, m_endSecond, m_endMillisecond)) return;
-    ExchangeEndTime(false);
+void MainDialog::OnEndTime() {
+    const std::optional<std::int64_t> ms = PlayPositionMs(m_preview.get());
+    if (!ms) return;
+    ShowTime(kEndTime, *ms);
     UpdateJobSummary();
 }
 
 // The preview window was closed: the player goes, and with it the source.
-void CMainDialog::OnClosePreview() {
+void MainDialog::OnClosePreview() {
     DestroyPreview();
-    m_sourceLabel.clear();
-    m_source.reset();
-    m_startHour = m_startMinute = m_startSecond = m_startMillisecond = 0;
-    m_endHour = m_endMinute = m_endSecond = m_endMillisecond = 0;
+    session_.Close();
     m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), nullptr));
     // Only what belonged to the source: what is typed elsewhere stays.
-    Ui().SetControlText(res::IDC_FILE_INFO, m_sourceLabel);
-    ExchangeTimeFields(false);
-    ShowStreamInfo(0);
+    ShowSourceLabel();
+    ShowTime(kStartTime, 0);
+    ShowTime(kEndTime, 0);
     UpdateJobSummary();
 }
 
-void CMainDialog::OnSeekReleased() {
+void MainDialog::OnSeekReleased() {
     m_sliderPosition = m_sliderSeek.GetPos();
     SeekToSlider(m_sliderPosition);
 }

@@ -1,11 +1,11 @@
 // The stored output locations.
 #include "engine/PathNames.h"
 #include "ui/DefaultLocations.h"
-#include "ui/JobRunner.h"
+#include "ui/DialogJobPorts.h"
 #include "ui/MainDialog.h"
 
 // A stored output location, or the default in the user's music folder.
-std::string CMainDialog::ReadOutputLocation(const std::string& key, const std::string& defaultPath) {
+std::string MainDialog::ReadOutputLocation(const std::string& key, const std::string& defaultPath) {
     auto& profile = services_.profile;
 
     // The folder is looked up on every call, whether or not a value is

@@ -22,7 +22,7 @@ MediaTime MediaTimeOf(std::int64_t ticks) {
 
 }  // namespace
 
-bool CMainDialog::OnShortcut(platform::Shortcut key) {
+bool MainDialog::OnShortcut(platform::Shortcut key) {
     using platform::Shortcut;
     if (key == Shortcut::Open) {
         OnOpenAc3();
@@ -43,7 +43,8 @@ bool CMainDialog::OnShortcut(platform::Shortcut key) {
     const bool frameStep = key == Shortcut::FrameBack || key == Shortcut::FrameForward;
     // Frame steps find a place while the sound stands still; while it plays
     // the position moves on by itself.
-    if (frameStep && (player->PlayingOrAboutTo() || !m_source)) return true;
+    const std::shared_ptr<const engine::Source>& source = session_.Source();
+    if (frameStep && (player->PlayingOrAboutTo() || !source)) return true;
 
     // A step starts from where the player is now, not from the last poll,
     // which may be a second old.
@@ -55,7 +56,7 @@ bool CMainDialog::OnShortcut(platform::Shortcut key) {
     case Shortcut::Forward: target += kStep; break;
     case Shortcut::FrameBack:
     case Shortcut::FrameForward: {
-        const MediaTime frame = MediaTimeOf(m_source->unitTicks());
+        const MediaTime frame = MediaTimeOf(source->unitTicks());
         target += key == Shortcut::FrameForward ? frame : -frame;
         break;
     }
@@ -75,11 +76,11 @@ bool CMainDialog::OnShortcut(platform::Shortcut key) {
 // The first file dropped opens as one chosen with "Open AC3" would. A drop
 // of something that is not a local file arrives without paths and is
 // refused as a file that cannot be opened.
-void CMainDialog::OnDropFiles(const std::vector<std::string>& paths) {
+void MainDialog::OnDropFiles(const std::vector<std::string>& paths) {
     OpenSourcePath(paths.empty() ? std::string() : paths.front());
 }
 
-void CMainDialog::OnOpenAtStart() {
+void MainDialog::OnOpenAtStart() {
     const std::string path = std::move(m_pathToOpenAtStart);
     m_pathToOpenAtStart.clear();
     if (!path.empty()) OpenSourcePath(path);

@@ -49,22 +49,22 @@ void ShowMode(platform::UiServices& ui, Mode mode) {
 
 }  // namespace
 
-void CMainDialog::OnModeByFrame() {
+void MainDialog::OnModeByFrame() {
     ShowMode(Ui(), Mode::ByFrame);
     UpdateJobSummary();
 }
 
-void CMainDialog::OnModeBySize() {
+void MainDialog::OnModeBySize() {
     ShowMode(Ui(), Mode::BySize);
     UpdateJobSummary();
 }
 
-void CMainDialog::OnModeByTime() {
+void MainDialog::OnModeByTime() {
     ShowMode(Ui(), Mode::ByTime);
     UpdateJobSummary();
 }
 
-void CMainDialog::OnModeByDelay() {
+void MainDialog::OnModeByDelay() {
     ShowMode(Ui(), Mode::ByDelay);
     UpdateJobSummary();
 }

@@ -12,7 +12,7 @@ namespace {
 
 // The dialog's preview player, or null.
 const PreviewPlayer* PlayerOf(platform::scripted::ScriptedUi& ui) {
-    const auto* dialog = dynamic_cast<const CMainDialog*>(ui.Handler());
+    const auto* dialog = dynamic_cast<const MainDialog*>(ui.Handler());
     return dialog != nullptr ? dialog->Preview() : nullptr;
 }
 

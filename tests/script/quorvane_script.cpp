@@ -278,7 +278,7 @@ struct Driver {
             windows.Mouse(action, static_cast<int>(x), static_cast<int>(y));
         } else if (command == "preview") {
             const std::string path = Rest(in);
-            auto* mainDialog = dynamic_cast<CMainDialog*>(dialog);
+            auto* mainDialog = dynamic_cast<MainDialog*>(dialog);
             if (path.empty() || mainDialog == nullptr) return false;
             mainDialog->DestroyPreview();
             mainDialog->CreatePreview(path);
@@ -381,7 +381,7 @@ int main(int argc, char** argv) {
 
     Driver driver{ui, windows, system, loop};
     ui.SetScenario([&] { driver.Run(lines); });
-    CMainApp app(services);
+    MainApp app(services);
     app.ParseCommandLine(args);
     app.InitInstance();
     if (status != 0) return status;

@@ -48,12 +48,12 @@ public:
 
     // Starts the program; `body` runs with the dialog open, then the dialog
     // ends as by Esc unless the body ended it.
-    void Run(const std::function<void(CMainDialog&)>& body) {
-        CMainApp app(services);
+    void Run(const std::function<void(MainDialog&)>& body) {
+        MainApp app(services);
         // The application object creates the dialog; reach it through the
         // handler the scripted desktop is running.
         ui.SetScenario([&] {
-            dialog_ = static_cast<CMainDialog*>(ui.Handler());
+            dialog_ = static_cast<MainDialog*>(ui.Handler());
             body(*dialog_);
             ui.Settle();
         });
@@ -75,7 +75,7 @@ public:
     platform::Services services;
 
 private:
-    CMainDialog* dialog_ = nullptr;
+    MainDialog* dialog_ = nullptr;
 };
 
 }  // namespace test

@@ -36,7 +36,7 @@ TEST(CommandLine, TheFirstArgumentThatIsNotAnOptionNamesTheSource) {
         {{"dir with blanks/a b.ac3"}, here + "/dir with blanks/a b.ac3"},
     };
     test::DialogHarness h;
-    CMainApp app(h.services);
+    MainApp app(h.services);
     for (const auto& c : cases) {
         app.ParseCommandLine(c.args);
         std::string shown;

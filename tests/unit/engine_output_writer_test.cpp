@@ -65,18 +65,8 @@ void WriteFile(const std::string& path, const Bytes& bytes) {
     ASSERT_TRUE(out.good()) << path;
 }
 
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The names in a folder, hidden ones included, sorted.
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using test::NamesIn;
+using test::ReadBytes;
 
 // Leftover temporary files: hidden names anywhere under `folder`.
 std::vector<std::string> HiddenFiles(const std::string& folder) {
@@ -246,9 +236,9 @@ TEST_P(OutputWriterCopy, OutputsHoldTheirRangesAndMadePiecesInOrder) {
     for (std::size_t i = 0; i < plan.outputs.size(); ++i) {
         SCOPED_TRACE(plan.outputs[i].path);
         EXPECT_EQ(result.finishedPaths[i], plan.outputs[i].path);
-        EXPECT_TRUE(ReadFile(plan.outputs[i].path) == Expected(job.source, plan.outputs[i].pieces));
+        EXPECT_TRUE(ReadBytes(plan.outputs[i].path) == Expected(job.source, plan.outputs[i].pieces));
     }
-    EXPECT_EQ(Names(job.out),
+    EXPECT_EQ(NamesIn(job.out),
               (std::vector<std::string>{"empty.ac3", "head.ac3", "long.ac3", "mixed.ac3", "overlap.ac3"}));
 }
 
@@ -274,9 +264,9 @@ TEST_P(OutputWriterCopy, ASourceShorterThanARangeLeavesNoPartialOutput) {
         EXPECT_EQ(result.error, WriteError::SourceShortRead);
         EXPECT_EQ(result.failedOutput, 1u);
         EXPECT_EQ(result.outputsFinished, 1u);
-        EXPECT_TRUE(ReadFile(job.Out("first.ac3")) == Expected(job.source, plan.outputs[0].pieces));
-        EXPECT_TRUE(ReadFile(job.Out("old.ac3")) == Text("kept"));
-        EXPECT_EQ(Names(job.out), (std::vector<std::string>{"first.ac3", "old.ac3"}));
+        EXPECT_TRUE(ReadBytes(job.Out("first.ac3")) == Expected(job.source, plan.outputs[0].pieces));
+        EXPECT_TRUE(ReadBytes(job.Out("old.ac3")) == Text("kept"));
+        EXPECT_EQ(NamesIn(job.out), (std::vector<std::string>{"first.ac3", "old.ac3"}));
     }
 }
 
@@ -296,7 +286,7 @@ TEST(OutputWriter, ReportsEachOutputAndBytesUpToThePlansTotal) {
     std::vector<std::size_t> reportsAtFinish;
     recorder.onFinished = [&](std::size_t index) {
         // Finished means complete on disk, under the output's own name.
-        EXPECT_EQ(ReadFile(plan.outputs[index].path).size(), static_cast<std::size_t>(plan.outputs[index].Size()));
+        EXPECT_EQ(ReadBytes(plan.outputs[index].path).size(), static_cast<std::size_t>(plan.outputs[index].Size()));
         EXPECT_TRUE(HiddenFiles(job.out).empty());
         reportsAtFinish.push_back(recorder.done.size());
     };
@@ -366,10 +356,10 @@ TEST(OutputWriter, CancelKeepsFinishedOutputsAndTheFileBeingReplaced) {
         std::vector<std::string> names = {"c.ac3"};
         if (c.finished > 0) names.insert(names.begin(), "a.ac3");
         if (c.finished > 1) names.insert(names.begin() + 1, "b.ac3");
-        EXPECT_EQ(Names(job.out), names);
+        EXPECT_EQ(NamesIn(job.out), names);
         for (std::size_t i = 0; i < c.finished; ++i)
-            EXPECT_TRUE(ReadFile(plan.outputs[i].path) == Expected(job.source, plan.outputs[i].pieces));
-        EXPECT_TRUE(ReadFile(job.Out("c.ac3")) == Text("old"));
+            EXPECT_TRUE(ReadBytes(plan.outputs[i].path) == Expected(job.source, plan.outputs[i].pieces));
+        EXPECT_TRUE(ReadBytes(job.Out("c.ac3")) == Text("old"));
     }
 }
 
@@ -391,7 +381,7 @@ TEST(OutputWriter, AChangedSourceIsNotReadAtAll) {
         {"replaced by a copy, same size and time",
          [](const std::string& path, const engine::FileIdentity& was) {
              const std::string copy = path + ".new";
-             WriteFile(copy, ReadFile(path));
+             WriteFile(copy, ReadBytes(path));
              SetModifiedTime(copy, was.modifiedNs);
              fs::rename(copy, path);
          },
@@ -424,8 +414,8 @@ TEST(OutputWriter, AChangedSourceIsNotReadAtAll) {
 
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.outputsFinished, 0u);
-        EXPECT_EQ(Names(job.out), std::vector<std::string>{"old.ac3"});
-        EXPECT_TRUE(ReadFile(job.Out("old.ac3")) == Text("old"));
+        EXPECT_EQ(NamesIn(job.out), std::vector<std::string>{"old.ac3"});
+        EXPECT_TRUE(ReadBytes(job.Out("old.ac3")) == Text("old"));
     }
 }
 
@@ -441,7 +431,7 @@ TEST(OutputWriter, ASourceChangedWhileCopiedIsNotPutInPlace) {
 
     EXPECT_EQ(result.error, WriteError::SourceChanged);
     EXPECT_EQ(result.outputsFinished, 0u);
-    EXPECT_TRUE(Names(job.out).empty());
+    EXPECT_TRUE(NamesIn(job.out).empty());
 }
 
 TEST(OutputWriter, RefusesToWriteOverTheSource) {
@@ -470,10 +460,10 @@ TEST(OutputWriter, RefusesToWriteOverTheSource) {
         EXPECT_EQ(result.failedOutput, 1u);
         EXPECT_EQ(result.outputsFinished, 0u);
     }
-    EXPECT_TRUE(ReadFile(source) == job.source);
+    EXPECT_TRUE(ReadBytes(source) == job.source);
     EXPECT_EQ(Identity(source), identity);
     EXPECT_TRUE(HiddenFiles(job.folder.Path()).empty());
-    EXPECT_EQ(Names(job.out), std::vector<std::string>{"back.ac3"});
+    EXPECT_EQ(NamesIn(job.out), std::vector<std::string>{"back.ac3"});
     // Other files, and paths with nothing there yet, are fine.
     EXPECT_EQ(engine::CheckOutputPath(job.Out("back.ac3") + "x", identity), WriteError::None);
     WriteFile(job.Out("other.ac3"), Text("x"));
@@ -566,7 +556,7 @@ TEST(OutputWriterDescriptor, GetsTheOutputsBytesInOrderWhateverItIs) {
             ASSERT_GE(fd, 0);
             result = engine::WritePlanToDescriptor(job.sourcePath, Identity(job.sourcePath), plan, fd, &recorder);
             ::close(fd);
-            got = ReadFile(path);
+            got = ReadBytes(path);
             if (c.flags & O_APPEND) {
                 EXPECT_TRUE(std::equal(got.begin(), got.begin() + 7, Text("before ").begin()));
                 got.erase(got.begin(), got.begin() + 7);
@@ -580,14 +570,14 @@ TEST(OutputWriterDescriptor, GetsTheOutputsBytesInOrderWhateverItIs) {
         EXPECT_EQ(recorder.events, (std::vector<std::string>{"start 0", "finish 0 ", "start 1", "finish 1 "}));
         EXPECT_EQ(recorder.done.back(), plan.TotalBytes());
         // Nothing beside any output: no path was written.
-        EXPECT_TRUE(Names(job.out).empty());
+        EXPECT_TRUE(NamesIn(job.out).empty());
         EXPECT_TRUE(HiddenFiles(job.folder.Path()).empty());
     }
 }
 
 TEST(OutputWriterDescriptor, StopsAtTheSourceAReaderThatLeftOrACancel) {
     Job job(4000);
-    const Bytes before = ReadFile(job.sourcePath);
+    const Bytes before = ReadBytes(job.sourcePath);
     JobPlan plan;
     plan.outputs = {{"", {Range(0, 1000), Range(1000, 4000)}}};
 
@@ -599,7 +589,7 @@ TEST(OutputWriterDescriptor, StopsAtTheSourceAReaderThatLeftOrACancel) {
         ::close(fd);
         EXPECT_EQ(result.error, WriteError::OutputIsSource);
         EXPECT_EQ(result.outputsFinished, 0u);
-        EXPECT_TRUE(ReadFile(job.sourcePath) == before);
+        EXPECT_TRUE(ReadBytes(job.sourcePath) == before);
     }
     // A pipe nobody reads any more: EPIPE, with SIGPIPE ignored as the
     // caller does while it writes.
@@ -633,7 +623,7 @@ TEST(OutputWriterDescriptor, StopsAtTheSourceAReaderThatLeftOrACancel) {
         EXPECT_EQ(result.outputsFinished, 0u);
         EXPECT_TRUE(got == Bytes(job.source.begin(), job.source.begin() + 1000));
     }
-    EXPECT_TRUE(ReadFile(job.sourcePath) == before);
+    EXPECT_TRUE(ReadBytes(job.sourcePath) == before);
 }
 
 TEST(OutputWriter, WritesThroughLinksToWhereTheyPoint) {
@@ -686,7 +676,7 @@ TEST(OutputWriter, WritesThroughLinksToWhereTheyPoint) {
         ASSERT_EQ(result.error, WriteError::None) << result.systemError;
         ASSERT_EQ(result.finishedPaths.size(), 1u);
         EXPECT_TRUE(fs::equivalent(result.finishedPaths[0], f / c.target)) << result.finishedPaths[0];
-        EXPECT_TRUE(ReadFile(f / c.target) == Expected(job.source, plan.outputs[0].pieces));
+        EXPECT_TRUE(ReadBytes(f / c.target) == Expected(job.source, plan.outputs[0].pieces));
         EXPECT_TRUE(fs::is_symlink(f / "out.ac3"));
         EXPECT_EQ(fs::read_symlink(f / "out.ac3").string(), linkText);
         EXPECT_TRUE(HiddenFiles(f.Path()).empty());
@@ -715,7 +705,7 @@ TEST(OutputWriter, ReportsOutputsThatCannotBeCreated) {
         SCOPED_TRACE(c.name);
         Job job(100);
         c.make(job.folder);
-        const auto before = Names(job.folder.Path());
+        const auto before = NamesIn(job.folder.Path());
         JobPlan plan;
         plan.outputs = {{job.folder / c.output, {Range(0, 100)}}};
 
@@ -723,7 +713,7 @@ TEST(OutputWriter, ReportsOutputsThatCannotBeCreated) {
 
         EXPECT_EQ(result.error, WriteError::CannotCreate);
         EXPECT_EQ(result.systemError, c.systemError) << std::strerror(result.systemError);
-        EXPECT_EQ(Names(job.folder.Path()), before);
+        EXPECT_EQ(NamesIn(job.folder.Path()), before);
     }
 }
 
@@ -850,7 +840,7 @@ TEST_P(OutputWriterNonRegular, IsRefusedAndLeftAsItIs) {
     ASSERT_EQ(::lstat(node.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(after.st_mode, before.st_mode);
-    EXPECT_EQ(Names(job.out), (std::vector<std::string>{"link", "node"}));
+    EXPECT_EQ(NamesIn(job.out), (std::vector<std::string>{"link", "node"}));
     if (reader >= 0) {
         char byte;
         EXPECT_LE(::read(reader, &byte, 1), 0) << "bytes were written into the FIFO";
@@ -936,14 +926,14 @@ TEST(OutputWriterFullDisk, KeepsTheFileBeingReplacedAndLeavesNoTemporaryFile) {
         EXPECT_EQ(result.systemError, ENOSPC) << std::strerror(result.systemError);
         EXPECT_EQ(result.failedOutput, 1u);
         EXPECT_EQ(result.outputsFinished, 1u);
-        EXPECT_TRUE(ReadFile(folder / "disk/first.ac3") == Expected(source, plan.outputs[0].pieces));
-        EXPECT_TRUE(ReadFile(old) == Text("the old file"));
+        EXPECT_TRUE(ReadBytes(folder / "disk/first.ac3") == Expected(source, plan.outputs[0].pieces));
+        EXPECT_TRUE(ReadBytes(old) == Text("the old file"));
         struct stat info {};
         EXPECT_EQ(::stat(old.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0640u);
         std::vector<std::string> names = {"first.ac3", "old.ac3"};
         if (c.sourceOnDisk) names.push_back("source.ac3");
-        EXPECT_EQ(Names(folder / "disk"), names);
+        EXPECT_EQ(NamesIn(folder / "disk"), names);
     }
 }
 

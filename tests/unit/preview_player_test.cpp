@@ -221,7 +221,7 @@ TEST_F(PreviewPlayerTest, TheCursorHidesOnlyAfterAnIdleSpellInFullScreen) {
 }
 
 TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
-    h_.Run([&](CMainDialog& dialog) {
+    h_.Run([&](MainDialog& dialog) {
         // A player still opening, shown polled positions; no source is
         // open, so the text has no length after the position.
         h_.windows.HoldGraphNotices(true);

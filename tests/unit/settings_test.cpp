@@ -300,9 +300,9 @@ struct StartLocations {
 
 StartLocations Start(test::DialogHarness& h) {
     StartLocations seen;
-    h.Run([&](CMainDialog& dialog) {
-        seen.folder = dialog.m_outputFolder;
-        seen.file = dialog.m_outputFile;
+    h.Run([&](MainDialog& dialog) {
+        seen.folder = dialog.Session().OutputFolder();
+        seen.file = dialog.Session().OutputFile();
         EXPECT_EQ(h.ui.GetControlText(res::IDC_OUTPUT_DIR), seen.folder);
         EXPECT_EQ(h.ui.GetControlText(res::IDC_OUTPUT_FILE), seen.file);
     });

@@ -1,5 +1,6 @@
-#include "ui/JobRunner.h"
+#include "ui/DialogJobPorts.h"
 
+#include "application/OutputFiles.h"
 #include "engine/OutputWriter.h"
 #include "engine/PathNames.h"
 #include "ui/MainDialog.h"
@@ -8,7 +9,7 @@ namespace ui {
 
 namespace {
 
-void ShowMessageText(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values,
+void ShowMessageText(MainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values,
                      const std::string& more) {
     const std::string text = FormatText(message.text, values) + more;
     if (message.box == Box::App)
@@ -28,11 +29,11 @@ std::string WrittenFilesText(const engine::WriteResult& result) {
 
 }  // namespace
 
-void ShowMessage(CMainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values) {
+void ShowMessage(MainDialog& dialog, const Message& message, std::initializer_list<std::string_view> values) {
     ShowMessageText(dialog, message, values, {});
 }
 
-void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::string& outputPath,
+void ShowPlanError(MainDialog& dialog, engine::PlanError error, const std::string& outputPath,
                    const Message& emptyRange) {
     using engine::PlanError;
     switch (error) {
@@ -68,50 +69,44 @@ void ShowPlanError(CMainDialog& dialog, engine::PlanError error, const std::stri
     }
 }
 
-bool MayReplace(CMainDialog& dialog, const std::string& path) {
-    if (!dialog.OutputFileExists(path)) return true;
+namespace {
+
+// "Replace?": yes or no.
+bool AskReplace(MainDialog& dialog, const std::string& path) {
     return dialog.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, FormatText(kReplaceQuestion, {path}),
                                    platform::BoxButtons::YesNo, platform::BoxIcon::Exclamation}) ==
            platform::BoxAnswer::Yes;
 }
 
-namespace {
-
-// Yes when no output exists yet, or the user agrees to replace them.
-bool MayReplaceExisting(CMainDialog& dialog, const engine::JobPlan& plan) {
-    for (const engine::PlannedOutput& output : plan.outputs)
-        if (dialog.OutputFileExists(output.path)) return MayReplace(dialog, output.path);
-    return true;
-}
-
 // The writer's progress as the progress box shows it: the output being
 // written and the share of all bytes done.
-class WriteReporter final : public engine::WriteProgress {
+class WriteReporter final : public application::JobProgress {
 public:
-    WriteReporter(platform::ProgressReporter& reporter, const engine::JobPlan& plan)
-        : reporter_(reporter), plan_(plan) {}
+    WriteReporter(platform::ProgressReporter& reporter, std::size_t outputCount)
+        : reporter_(reporter), outputCount_(outputCount) {}
 
     void OnOutputStarted(std::size_t index, const engine::PlannedOutput& output) override {
         const std::string name = engine::ExtractFileName(output.path);
-        text_ = plan_.outputs.size() > 1 ? FormatText(kWritingFileOf, {name, std::to_string(index + 1),
-                                                                       std::to_string(plan_.outputs.size())})
-                                         : FormatText(kWritingFile, {name});
+        text_ = outputCount_ > 1
+                    ? FormatText(kWritingFileOf, {name, std::to_string(index + 1), std::to_string(outputCount_)})
+                    : FormatText(kWritingFile, {name});
         reporter_.Report(percent_, text_);
     }
     void OnBytesWritten(std::int64_t done, std::int64_t total) override {
         percent_ = total > 0 ? static_cast<int>(done * 100 / total) : 100;
         reporter_.Report(percent_, text_);
     }
+    const std::atomic<bool>& CancelRequested() const override { return reporter_.CancelRequested(); }
 
 private:
     platform::ProgressReporter& reporter_;
-    const engine::JobPlan& plan_;
+    std::size_t outputCount_;
     std::string text_;
     int percent_ = 0;
 };
 
 // What a cancelled job leaves: the outputs finished before Cancel.
-void ShowCancelled(CMainDialog& dialog, const engine::WriteResult& result) {
+void ShowCancelled(MainDialog& dialog, const engine::WriteResult& result) {
     if (result.finishedPaths.empty())
         ShowMessage(dialog, kSplittingCancelledNoFile);
     else
@@ -120,7 +115,7 @@ void ShowCancelled(CMainDialog& dialog, const engine::WriteResult& result) {
 
 }  // namespace
 
-void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
+void ShowWriteError(MainDialog& dialog, const engine::WriteResult& result, const engine::JobPlan& plan) {
     using engine::WriteError;
     const std::string path =
         result.failedOutput < plan.outputs.size() ? plan.outputs[result.failedOutput].path : std::string();
@@ -142,43 +137,55 @@ void ShowWriteError(CMainDialog& dialog, const engine::WriteResult& result, cons
     }
 }
 
-bool CheckSourceAccess(CMainDialog& dialog, const engine::SourceAccess& access) {
-    switch (access.status()) {
-    case engine::SourceAccess::Status::Ok: return true;
-    case engine::SourceAccess::Status::CannotOpen: ShowMessage(dialog, kCannotOpenAc3); return false;
-    case engine::SourceAccess::Status::Changed: ShowMessage(dialog, kSourceChanged); return false;
+namespace {
+
+// Why the source cannot be read again; nothing for Ok.
+void ShowAccessRefusal(MainDialog& dialog, engine::SourceAccess::Status status) {
+    switch (status) {
+    case engine::SourceAccess::Status::Ok: return;
+    case engine::SourceAccess::Status::CannotOpen: ShowMessage(dialog, kCannotOpenAc3); return;
+    case engine::SourceAccess::Status::Changed: ShowMessage(dialog, kSourceChanged); return;
     }
-    return false;
 }
 
-bool RunPlannedJob(CMainDialog& dialog, const engine::PlanResult& planned, const Message& emptyRange) {
-    if (planned.error != engine::PlanError::None) {
-        const auto& outputs = planned.plan.outputs;
-        ShowPlanError(dialog, planned.error, planned.output < outputs.size() ? outputs[planned.output].path : "",
-                      emptyRange);
-        return false;
-    }
-    if (!MayReplaceExisting(dialog, planned.plan)) return false;
+}  // namespace
 
-    // The source is an immutable value shared with the worker thread; the
-    // plan stays here until the worker is done.
-    const std::shared_ptr<const engine::Source> source = dialog.m_source;
-    engine::WriteResult result;
-    dialog.Ui().RunWithProgress(kSplittingTitle, [&](platform::ProgressReporter& reporter) {
-        WriteReporter progress(reporter, planned.plan);
-        result = engine::WritePlan(source->path(), source->identity(), planned.plan, &progress,
-                                   &reporter.CancelRequested());
+bool CheckSourceAccess(MainDialog& dialog, const engine::SourceAccess& access) {
+    ShowAccessRefusal(dialog, access.status());
+    return access.status() == engine::SourceAccess::Status::Ok;
+}
+
+bool MayReplace(MainDialog& dialog, const std::string& path) {
+    return !application::SomethingAt(path) || AskReplace(dialog, path);
+}
+
+bool DialogJobPorts::MayReplace(const std::string& path) { return AskReplace(dialog_, path); }
+
+void DialogJobPorts::RunWithProgress(std::size_t outputCount,
+                                     const std::function<void(application::JobProgress&)>& work) {
+    dialog_.Ui().RunWithProgress(kSplittingTitle, [&](platform::ProgressReporter& reporter) {
+        WriteReporter progress(reporter, outputCount);
+        work(progress);
     });
-    if (result.error == engine::WriteError::Cancelled) {
-        ShowCancelled(dialog, result);
-        return false;
+}
+
+void DialogJobPorts::ShowOutcome(const application::JobOutcome& outcome) {
+    using Result = application::JobOutcome::Result;
+    switch (outcome.result) {
+    case Result::Written: ShowMessage(dialog_, kSplittingDone); return;
+    case Result::NoSource:
+    case Result::Declined: return;
+    case Result::Refused:
+        // Parts of a length that holds no unit are worded as the split of
+        // an end not after its beginning; every other job's empty output as
+        // a split that cannot be made.
+        ShowPlanError(dialog_, outcome.refusal, outcome.path,
+                      outcome.job == application::JobKind::TimedParts ? kCannotSplitEndNotAfterBegin : kCannotSplit);
+        return;
+    case Result::SourceRefused: ShowAccessRefusal(dialog_, outcome.access); return;
+    case Result::Cancelled: ShowCancelled(dialog_, outcome.write); return;
+    case Result::WriteFailed: ShowWriteError(dialog_, outcome.write, outcome.plan); return;
     }
-    if (result.error != engine::WriteError::None) {
-        ShowWriteError(dialog, result, planned.plan);
-        return false;
-    }
-    ShowMessage(dialog, kSplittingDone);
-    return true;
 }
 
 }  // namespace ui

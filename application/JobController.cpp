@@ -1,0 +1,95 @@
+#include "application/JobController.h"
+
+#include <memory>
+
+#include "application/OutputFiles.h"
+
+namespace application {
+
+namespace {
+
+// The plan of a form's job; only the delay reads the source's frames.
+template <typename Form>
+engine::PlanResult PlanWith(const engine::Source& source, engine::SourceAccess&, const Form& form) {
+    return PlanForm(source, form);
+}
+
+engine::PlanResult PlanWith(const engine::Source& source, engine::SourceAccess& access, const DelayForm& form) {
+    return PlanForm(source, access.reader(), form);
+}
+
+}  // namespace
+
+JobOutcome JobController::Run(const CutForm& form) { return RunForm(form); }
+JobOutcome JobController::Run(const EqualPartsForm& form) { return RunForm(form); }
+JobOutcome JobController::Run(const TimedPartsForm& form) { return RunForm(form); }
+JobOutcome JobController::Run(const DelayForm& form) { return RunForm(form); }
+
+template <typename Form>
+JobOutcome JobController::RunForm(const Form& form) {
+    JobOutcome outcome = Attempt(form);
+    ports_.messages.ShowOutcome(outcome);
+    return outcome;
+}
+
+template <typename Form>
+JobOutcome JobController::Attempt(const Form& form) {
+    using Result = JobOutcome::Result;
+    JobOutcome outcome;
+    outcome.job = KindOf(form);
+    // The source is an immutable value shared with the worker; it stays
+    // alive here until the worker is done, whatever the session does.
+    const std::shared_ptr<const engine::Source> source = session_.Source();
+    if (!source) {
+        outcome.result = Result::NoSource;
+        return outcome;
+    }
+    if (const engine::PlanError refusal = FormRefusal(form); refusal != engine::PlanError::None) {
+        outcome.result = Result::Refused;
+        outcome.refusal = refusal;
+        return outcome;
+    }
+    Remember(form);
+
+    engine::SourceAccess access(*source);
+    if (access.status() != engine::SourceAccess::Status::Ok) {
+        outcome.result = Result::SourceRefused;
+        outcome.access = access.status();
+        return outcome;
+    }
+    engine::PlanResult planned = PlanWith(*source, access, form);
+    if (planned.error != engine::PlanError::None) {
+        outcome.result = Result::Refused;
+        outcome.refusal = planned.error;
+        if (planned.output < planned.plan.outputs.size()) outcome.path = planned.plan.outputs[planned.output].path;
+        return outcome;
+    }
+    outcome.plan = std::move(planned.plan);
+    if (!MayReplaceOutputs(outcome.plan)) {
+        outcome.result = Result::Declined;
+        return outcome;
+    }
+    Write(*source, outcome);
+    return outcome;
+}
+
+bool JobController::MayReplaceOutputs(const engine::JobPlan& plan) {
+    for (const engine::PlannedOutput& output : plan.outputs)
+        if (SomethingAt(output.path)) return ports_.questions.MayReplace(output.path);
+    return true;
+}
+
+void JobController::Write(const engine::Source& source, JobOutcome& outcome) {
+    engine::WriteResult result;
+    ports_.progress.RunWithProgress(outcome.plan.outputs.size(), [&](JobProgress& progress) {
+        result =
+            engine::WritePlan(source.path(), source.identity(), outcome.plan, &progress, &progress.CancelRequested());
+    });
+    using Result = JobOutcome::Result;
+    outcome.result = result.error == engine::WriteError::None        ? Result::Written
+                     : result.error == engine::WriteError::Cancelled ? Result::Cancelled
+                                                                     : Result::WriteFailed;
+    outcome.write = std::move(result);
+}
+
+}  // namespace application
