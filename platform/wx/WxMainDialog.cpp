@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <functional>
 
+#include <gtk/gtk.h>
+
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
@@ -94,6 +96,26 @@ bool ShortcutOf(const wxKeyEvent& event, Shortcut& key) {
     case WXK_NUMPAD_RIGHT: key = Shortcut::Forward; return true;
     default: return false;
     }
+}
+
+// The smallest size GTK draws a widget at without clipping what it shows:
+// a label's whole text on one line unless it ends in an ellipsis, the
+// least any other widget asks for. Any size the program itself requested
+// for the widget is left out of the measure.
+wxSize NeededSize(const wxWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    int requestW = -1, requestH = -1;
+    gtk_widget_get_size_request(widget, &requestW, &requestH);
+    const bool requested = requestW != -1 || requestH != -1;
+    if (requested) gtk_widget_set_size_request(widget, -1, -1);
+    int minW = 0, naturalW = 0, minH = 0, naturalH = 0;
+    gtk_widget_get_preferred_width(widget, &minW, &naturalW);
+    const bool wholeLine = dynamic_cast<const wxStaticText*>(window) != nullptr &&
+                           !window->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END);
+    const int width = wholeLine ? naturalW : minW;
+    gtk_widget_get_preferred_height_for_width(widget, std::max(width, 1), &minH, &naturalH);
+    if (requested) gtk_widget_set_size_request(widget, requestW, requestH);
+    return {width, minH};
 }
 
 // The text a control is made with.
@@ -244,6 +266,13 @@ void WxMainDialog::LayOut() {
     seekSlider_->SetMinSize(wxSize(gap * kSliderMinChars, -1));
     outputFile_->SetMinSize(wxSize(gap * kOutputEditMinChars, -1));
     outputFolder_->SetMinSize(wxSize(gap * kOutputEditMinChars, -1));
+    // wx sizes some widgets below what the theme draws them at (edits are
+    // shorter than GTK's own entries): nothing gets less than GTK needs.
+    for (wxWindow* child : GetChildren()) {
+        wxSize least = child->GetEffectiveMinSize();
+        least.IncTo(NeededSize(child));
+        child->SetMinSize(least);
+    }
 
     // What starts a row below the modes stands in one column, so the
     // fields after it line up from mode to mode.
@@ -421,13 +450,14 @@ bool WxMainDialog::WriteWidgetMap() const {
     std::FILE* file = std::fopen(partial.c_str(), "w");
     if (file == nullptr) return false;
     const wxSize client = GetClientSize();
-    bool written = std::fprintf(file, "window 0 0 %d %d shown\n", client.x, client.y) > 0;
+    bool written = std::fprintf(file, "window 0 0 %d %d shown %d %d\n", client.x, client.y, client.x, client.y) > 0;
     for (const wxWindow* child : GetChildren()) {
         const std::string name = child->GetName().utf8_string();
         if (res::ControlIdNamed(name) == std::nullopt) continue;
         const wxRect r = child->GetRect();
-        written = std::fprintf(file, "%s %d %d %d %d %s\n", name.c_str(), r.x, r.y, r.width, r.height,
-                               child->IsShown() ? "shown" : "hidden") > 0 &&
+        const wxSize needed = NeededSize(child);
+        written = std::fprintf(file, "%s %d %d %d %d %s %d %d\n", name.c_str(), r.x, r.y, r.width, r.height,
+                               child->IsShown() ? "shown" : "hidden", needed.x, needed.y) > 0 &&
                   written;
     }
     written = std::fclose(file) == 0 && written;
@@ -491,6 +521,8 @@ void WxMainDialog::BindEvents() {
     // The dialog lays itself out on a new size; the widget map follows.
     Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
         event.Skip();
+        if (event.GetSize() == laidOutSize_) return;
+        laidOutSize_ = event.GetSize();
         QueueLayout();
     });
 

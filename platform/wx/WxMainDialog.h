@@ -46,11 +46,12 @@ public:
 
     // A test hook: writes the widget map to `path` now and again after every
     // change of layout (a resize, a mode shown). The map has a line
-    // `window 0 0 WIDTH HEIGHT shown` for the dialog's client area, then
-    // `NAME X Y WIDTH HEIGHT shown|hidden` for every named control, its
-    // rectangle in pixels of the client area, in tab order (a hidden
-    // control's rectangle is where it last stood). False when the file
-    // cannot be written.
+    // `window 0 0 WIDTH HEIGHT shown WIDTH HEIGHT` for the dialog's client
+    // area, then `NAME X Y WIDTH HEIGHT shown|hidden NEEDED_WIDTH
+    // NEEDED_HEIGHT` for every named control: its rectangle in pixels of the
+    // client area (a hidden control's is where it last stood), and the
+    // least size GTK draws it at without clipping, in tab order. False
+    // when the file cannot be written.
     bool KeepWidgetMap(const std::string& path);
 
     // Adds a separator and `text` (command `command`) to the window menu.
@@ -160,6 +161,7 @@ private:
     std::string widgetMapPath_;
     bool paintQueued_ = false;
     bool layoutQueued_ = false;
+    wxSize laidOutSize_;
 };
 
 }  // namespace platform::wx
