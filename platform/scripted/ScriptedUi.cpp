@@ -318,7 +318,7 @@ void ScriptedUi::Type(int id, const std::string& text) {
 void ScriptedUi::Spin(int id, int delta) {
     auto* spin = Find(id);
     if (handler_ == nullptr || spin == nullptr) return;
-    // The buddy is the control just before the up-down in the template.
+    // The buddy is the control just before the up-down in the list.
     auto it = std::find_if(controls_.begin(), controls_.end(), [id](const Control& c) { return c.id == id; });
     if (it == controls_.begin()) return;
     const int buddyId = std::prev(it)->id;

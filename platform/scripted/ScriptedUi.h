@@ -1,7 +1,7 @@
 // The scripted desktop: no display, every box and picker answered from a
 // queue the scenario fills, every observable event printed as one line.
-// It keeps the main dialog's controls as a table built from the same
-// template the wx backend shows, and offers the user's actions (click,
+// It keeps the main dialog's controls as a table built from the same list
+// of controls the wx backend makes its widgets from, and offers the user's actions (click,
 // type, spin, slide, keys) as calls.
 #pragma once
 #include <deque>

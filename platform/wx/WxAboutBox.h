@@ -1,6 +1,5 @@
-// The about box (dialog template 100): the icon, the version line, the
-// maker's notice and OK. Modal to `owner`; closed by OK, Esc or its close
-// box.
+// The about box: the icon, the version line, the maker's notice and OK,
+// laid out by sizers. Modal to `owner`; closed by OK, Esc or its close box.
 #pragma once
 
 class wxWindow;

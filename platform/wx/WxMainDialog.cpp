@@ -1,14 +1,16 @@
 #include "platform/wx/WxMainDialog.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <functional>
+
+#include <gtk/gtk.h>
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
+#include <wx/sizer.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/spinbutt.h>
@@ -16,8 +18,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "platform/wx/WxDialogBuilder.h"
-#include "platform/wx/WxIcon.h"
 #include "res/ControlNames.h"
 #include "res/Templates.h"
 #include "platform/IntegerField.h"
@@ -29,6 +29,24 @@ namespace {
 constexpr unsigned SC_CLOSE = 0xF060;
 
 enum MenuItemId { kMinimizeItem = wxID_HIGHEST + 1, kCloseItem, kFirstAppendedItem };
+
+// Texts as wide as the widest a field or label shows.
+constexpr const char* kWidestHours = "000";
+constexpr const char* kWidestMinutes = "00";
+constexpr const char* kWidestSeconds = "00.000";
+constexpr const char* kWidestPartCount = "00000";
+constexpr const char* kWidestPartTime = "000000";
+constexpr const char* kWidestDelay = "-000000";
+constexpr const char* kWidestPosition = "00:00:00.000 / 00:00:00.000";
+constexpr const char* kWidestPartSize = "00000000KB";
+// The widths, in characters, under which the slider and the output edits
+// do not shrink.
+constexpr int kSliderMinChars = 30;
+constexpr int kOutputEditMinChars = 30;
+// The width, in characters, under which a label of the program's own texts
+// (the source's name, what will be written) does not shrink; longer texts
+// end in an ellipsis.
+constexpr int kInfoMinChars = 30;
 
 // The native up-down never reaches its ends, so both arrows always report:
 // the range and position that count are kept beside it.
@@ -80,72 +98,367 @@ bool ShortcutOf(const wxKeyEvent& event, Shortcut& key) {
     }
 }
 
-// The controls in the order the eye reads the template: rows from the top,
-// a row being every control that overlaps it vertically, and each row from
-// the left. Controls that share a place (those of different modes) keep
-// their template order.
-std::vector<const BuiltControl*> LayoutOrder(const std::vector<BuiltControl>& built) {
-    std::vector<const BuiltControl*> order;
-    for (const auto& b : built) order.push_back(&b);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const BuiltControl* a, const BuiltControl* b) { return a->control->y < b->control->y; });
-    auto byLeft = [](const BuiltControl* a, const BuiltControl* b) { return a->control->x < b->control->x; };
-    std::size_t rowFirst = 0;
-    int rowBottom = INT_MIN;
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        const auto& c = *order[i]->control;
-        if (c.y >= rowBottom) {
-            std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(rowFirst),
-                             order.begin() + static_cast<std::ptrdiff_t>(i), byLeft);
-            rowFirst = i;
-            rowBottom = c.y + c.height;
-        } else {
-            rowBottom = std::max(rowBottom, c.y + c.height);
-        }
-    }
-    std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(rowFirst), order.end(), byLeft);
-    return order;
+// The smallest size GTK draws a widget at without clipping what it shows:
+// a label's whole text on one line unless it ends in an ellipsis, the
+// least any other widget asks for. Any size the program itself requested
+// for the widget is left out of the measure.
+wxSize NeededSize(const wxWindow* window) {
+    GtkWidget* widget = window->GetHandle();
+    int requestW = -1, requestH = -1;
+    gtk_widget_get_size_request(widget, &requestW, &requestH);
+    const bool requested = requestW != -1 || requestH != -1;
+    if (requested) gtk_widget_set_size_request(widget, -1, -1);
+    int minW = 0, naturalW = 0, minH = 0, naturalH = 0;
+    gtk_widget_get_preferred_width(widget, &minW, &naturalW);
+    const bool wholeLine = dynamic_cast<const wxStaticText*>(window) != nullptr &&
+                           !window->HasFlag(wxST_ELLIPSIZE_START | wxST_ELLIPSIZE_MIDDLE | wxST_ELLIPSIZE_END);
+    const int width = wholeLine ? naturalW : minW;
+    gtk_widget_get_preferred_height_for_width(widget, std::max(width, 1), &minH, &naturalH);
+    if (requested) gtk_widget_set_size_request(widget, requestW, requestH);
+    return {width, minH};
+}
+
+// The text a control is made with.
+wxString TextOfControl(int id) {
+    const res::ControlTemplate* c = res::MainDialogTemplate().Find(id);
+    return c != nullptr ? wxString::FromUTF8(c->text) : wxString();
 }
 
 }  // namespace
 
-WxMainDialog::WxMainDialog(DialogHandler& handler, WxProgramIcon& icon)
+WxMainDialog::WxMainDialog(DialogHandler& handler)
     : wxDialog(nullptr, wxID_ANY, wxString::FromUTF8(res::MainDialogTemplate().caption), wxDefaultPosition,
-               wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxMINIMIZE_BOX),
+               wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | wxMINIMIZE_BOX | wxMAXIMIZE_BOX),
       handler_(&handler) {
-    const auto& dialog = res::MainDialogTemplate();
-    const auto built = BuildDialogControls(this, dialog, icon);
-    for (std::size_t i = 0; i < built.size(); ++i) {
-        const auto& c = *built[i].control;
-        if (c.id != -1) controls_[c.id] = built[i].window;
-        // The control's name, as the scenario driver knows it: what finds
-        // the widget from outside the program.
-        built[i].window->SetName(wxString::FromUTF8(std::string(res::ControlNameOf(c.id))));
-        // An auto-buddy up-down steps the control created just before it.
-        if (c.kind == res::ControlKind::UpDown && i > 0 && (c.style & res::kAutoBuddy)) {
-            upDowns_[c.id].buddy = built[i - 1].control->id;
-            auto* spin = static_cast<wxSpinButton*>(built[i].window);
-            spin->SetRange(-kNativeSpinRange, kNativeSpinRange);
-            spin->SetValue(0);
-        }
-    }
-    OrderTabByLayout(built);
+    CreateControls();
+    LayOut();
     BindEvents();
     AcceptDroppedFiles();
+}
+
+void WxMainDialog::Register(int id, wxWindow* window) {
+    // The control's name, as the scenario driver knows it: what finds the
+    // widget from outside the program.
+    window->SetName(wxString::FromUTF8(std::string(res::ControlNameOf(id))));
+    if (id != res::IDC_STATIC) controls_[id] = window;
+}
+
+wxButton* WxMainDialog::MakeButton(int id) {
+    auto* button = new wxButton(this, id, TextOfControl(id));
+    Register(id, button);
+    return button;
+}
+
+wxStaticText* WxMainDialog::MakeLabel(int id, long style) {
+    auto* label = new wxStaticText(this, id, TextOfControl(id), wxDefaultPosition, wxDefaultSize, style);
+    Register(id, label);
+    return label;
+}
+
+wxTextCtrl* WxMainDialog::MakeEdit(int id, const wxString& widest) {
+    auto* edit = new wxTextCtrl(this, id, wxString(), wxDefaultPosition, wxDefaultSize,
+                                widest.empty() ? wxTE_LEFT : wxTE_CENTRE);
+    if (!widest.empty()) edit->SetInitialSize(edit->GetSizeFromTextSize(edit->GetTextExtent(widest)));
+    Register(id, edit);
+    return edit;
+}
+
+wxSpinButton* WxMainDialog::MakeArrows(int id, int buddy) {
+    auto* arrows = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
+    arrows->SetRange(-kNativeSpinRange, kNativeSpinRange);
+    arrows->SetValue(0);
+    upDowns_[id].buddy = buddy;
+    Register(id, arrows);
+    return arrows;
+}
+
+wxRadioButton* WxMainDialog::MakeRadio(int id, bool firstOfGroup) {
+    auto* radio = new wxRadioButton(this, id, TextOfControl(id), wxDefaultPosition, wxDefaultSize,
+                                    firstOfGroup ? wxRB_GROUP : 0);
+    Register(id, radio);
+    return radio;
+}
+
+void WxMainDialog::CreateControls() {
+    using namespace res;
+    // Made row by row from the top, left to right within a row: the order
+    // Tab follows.
+    openSource_ = MakeButton(IDC_OPEN_AC3);
+    // The label of a name keeps both its ends; the other texts of the
+    // program's own end in an ellipsis where they do not fit.
+    sourceName_ = MakeLabel(IDC_FILE_INFO, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_MIDDLE);
+    streamInfo_ = MakeLabel(IDC_STREAM_INFO, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+
+    modeGroup_ = new wxStaticBox(this, wxID_ANY, TextOfControl(IDC_STATIC));
+    Register(IDC_STATIC, modeGroup_);
+    modeByFrame_ = MakeRadio(IDC_MODE_BY_FRAME, true);
+    modeBySize_ = MakeRadio(IDC_MODE_BY_SIZE, false);
+    modeByTime_ = MakeRadio(IDC_MODE_BY_TIME, false);
+    modeByDelay_ = MakeRadio(IDC_MODE_BY_DELAY, false);
+
+    seekSlider_ = new wxSlider(this, IDC_SEEK_SLIDER, 0, 0, 100);
+    Register(IDC_SEEK_SLIDER, seekSlider_);
+    position_ = MakeLabel(IDC_POSITION, wxST_NO_AUTORESIZE);
+    play_ = MakeButton(IDC_PLAY);
+    pause_ = MakeButton(IDC_PAUSE);
+    stop_ = MakeButton(IDC_STOP);
+    closePreview_ = MakeButton(IDC_CLOSE_PREVIEW);
+
+    markStart_ = MakeButton(IDC_START_TIME);
+    startHour_ = MakeEdit(IDC_START_HOUR, kWidestHours);
+    startColon1_ = MakeLabel(IDC_START_COLON_1);
+    startMinute_ = MakeEdit(IDC_START_MINUTE, kWidestMinutes);
+    startColon2_ = MakeLabel(IDC_START_COLON_2);
+    startSecond_ = MakeEdit(IDC_START_SECOND, kWidestSeconds);
+    markEnd_ = MakeButton(IDC_END_TIME);
+    endHour_ = MakeEdit(IDC_END_HOUR, kWidestHours);
+    endColon1_ = MakeLabel(IDC_END_COLON_1);
+    endMinute_ = MakeEdit(IDC_END_MINUTE, kWidestMinutes);
+    endColon2_ = MakeLabel(IDC_END_COLON_2);
+    endSecond_ = MakeEdit(IDC_END_SECOND, kWidestSeconds);
+
+    partCountLabel_ = MakeLabel(IDC_PART_COUNT_LABEL);
+    partCount_ = MakeEdit(IDC_PART_COUNT, kWidestPartCount);
+    partCountArrows_ = MakeArrows(IDC_PART_COUNT_SPIN, IDC_PART_COUNT);
+    partSizeLabel_ = MakeLabel(IDC_PART_SIZE_LABEL);
+    partSize_ = MakeLabel(IDC_PART_SIZE, wxST_NO_AUTORESIZE);
+
+    partTimeLabel_ = MakeLabel(IDC_SPLIT_TIME_LABEL);
+    partTime_ = MakeEdit(IDC_SPLIT_TIME, kWidestPartTime);
+    partTimeArrows_ = MakeArrows(IDC_SPLIT_TIME_SPIN, IDC_SPLIT_TIME);
+    partTimeUnitLabel_ = MakeLabel(IDC_SECONDS_LABEL);
+
+    delayLabel_ = MakeLabel(IDC_DELAY_LABEL);
+    delay_ = MakeEdit(IDC_DELAY, kWidestDelay);
+    delayUnitLabel_ = MakeLabel(IDC_DELAY_UNIT_LABEL);
+
+    outputFileLabel_ = MakeLabel(IDC_OUTPUT_FILE_LABEL);
+    outputFile_ = MakeEdit(IDC_OUTPUT_FILE, wxString());
+    browseOutputFile_ = MakeButton(IDC_BROWSE_OUTPUT_FILE);
+    outputFolderLabel_ = MakeLabel(IDC_OUTPUT_DIR_LABEL);
+    outputFolder_ = MakeEdit(IDC_OUTPUT_DIR, wxString());
+    browseOutputFolder_ = MakeButton(IDC_BROWSE_OUTPUT_DIR);
+
+    jobSummary_ = MakeLabel(IDC_JOB_SUMMARY, wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+    startCut_ = MakeButton(IDC_START_CUT);
+    startSplitBySize_ = MakeButton(IDC_START_SPLIT_BY_SIZE);
+    startSplitByTime_ = MakeButton(IDC_START_SPLIT_BY_TIME);
+    startDelay_ = MakeButton(IDC_START_DELAY);
+    checkStream_ = MakeButton(IDC_CHECK_STREAM);
+    homepage_ = MakeButton(IDC_HOMEPAGE);
+    help_ = MakeButton(IDC_HELP);
+}
+
+void WxMainDialog::LayOut() {
+    const int gap = GetCharWidth();
+    const int lineHeight = GetCharHeight();
+    const int rowGap = gap;
+    auto centred = wxSizerFlags().CentreVertical();
+
+    // Labels whose text the program sets take the width the layout gives
+    // them, one line high, and never ask for more.
+    auto fixLabel = [&](wxStaticText* label, int width) { label->SetMinSize(wxSize(width, lineHeight)); };
+    fixLabel(sourceName_, gap * kInfoMinChars);
+    fixLabel(streamInfo_, gap * kInfoMinChars);
+    fixLabel(jobSummary_, gap * kInfoMinChars);
+    fixLabel(position_, position_->GetTextExtent(kWidestPosition).x);
+    fixLabel(partSize_, partSize_->GetTextExtent(kWidestPartSize).x);
+    seekSlider_->SetMinSize(wxSize(gap * kSliderMinChars, -1));
+    outputFile_->SetMinSize(wxSize(gap * kOutputEditMinChars, -1));
+    outputFolder_->SetMinSize(wxSize(gap * kOutputEditMinChars, -1));
+    // wx sizes some widgets below what the theme draws them at (edits are
+    // shorter than GTK's own entries): nothing gets less than GTK needs.
+    for (wxWindow* child : GetChildren()) {
+        wxSize least = child->GetEffectiveMinSize();
+        least.IncTo(NeededSize(child));
+        child->SetMinSize(least);
+    }
+
+    // What starts a row below the modes stands in one column, so the
+    // fields after it line up from mode to mode.
+    const wxWindow* firstColumn[] = {markStart_,     markEnd_,         partCountLabel_,  partTimeLabel_,
+                                     delayLabel_,    outputFileLabel_, outputFolderLabel_};
+    int columnWidth = 0;
+    for (const wxWindow* w : firstColumn) columnWidth = std::max(columnWidth, w->GetBestSize().x);
+    auto row = [&](wxWindow* first) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(first, centred);
+        sizer->AddSpacer(columnWidth - first->GetBestSize().x + gap);
+        return sizer;
+    };
+
+    // The source: Open AC3, its name and the stream's description.
+    auto* sourceLines = new wxBoxSizer(wxVERTICAL);
+    sourceLines->Add(sourceName_, wxSizerFlags().Expand());
+    sourceLines->AddSpacer(gap / 2);
+    sourceLines->Add(streamInfo_, wxSizerFlags().Expand());
+    auto* sourceRow = new wxBoxSizer(wxHORIZONTAL);
+    sourceRow->Add(openSource_, centred);
+    sourceRow->AddSpacer(2 * gap);
+    sourceRow->Add(sourceLines, wxSizerFlags(1).CentreVertical());
+
+    auto* modes = new wxStaticBoxSizer(modeGroup_, wxHORIZONTAL);
+    for (wxRadioButton* radio : {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_}) {
+        modes->Add(radio, wxSizerFlags().CentreVertical().Border(wxALL, gap));
+        if (radio != modeByDelay_) modes->AddSpacer(2 * gap);
+    }
+
+    // By frame: the slider and the position beside it take the width;
+    // the preview's buttons; the cut's start and end.
+    auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
+    sliderRow->Add(seekSlider_, wxSizerFlags(1).CentreVertical());
+    sliderRow->AddSpacer(gap);
+    sliderRow->Add(position_, centred);
+    auto* playRow = new wxBoxSizer(wxHORIZONTAL);
+    for (wxButton* button : {play_, pause_, stop_, closePreview_}) {
+        playRow->Add(button, centred);
+        if (button != closePreview_) playRow->AddSpacer(gap);
+    }
+    auto timeRow = [&](wxButton* mark, wxTextCtrl* hour, wxStaticText* colon1, wxTextCtrl* minute,
+                       wxStaticText* colon2, wxTextCtrl* second) {
+        auto* sizer = row(mark);
+        sizer->Add(hour, centred);
+        sizer->Add(colon1, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
+        sizer->Add(minute, centred);
+        sizer->Add(colon2, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
+        sizer->Add(second, centred);
+        return sizer;
+    };
+    auto* byFrame = new wxBoxSizer(wxVERTICAL);
+    byFrame->Add(sliderRow, wxSizerFlags().Expand());
+    byFrame->AddSpacer(rowGap);
+    byFrame->Add(playRow);
+    byFrame->AddSpacer(rowGap);
+    byFrame->Add(timeRow(markStart_, startHour_, startColon1_, startMinute_, startColon2_, startSecond_));
+    byFrame->AddSpacer(rowGap);
+    byFrame->Add(timeRow(markEnd_, endHour_, endColon1_, endMinute_, endColon2_, endSecond_));
+
+    auto* bySize = row(partCountLabel_);
+    bySize->Add(partCount_, centred);
+    bySize->Add(partCountArrows_, centred);
+    bySize->AddSpacer(3 * gap);
+    bySize->Add(partSizeLabel_, centred);
+    bySize->AddSpacer(gap);
+    bySize->Add(partSize_, centred);
+
+    auto* byTime = row(partTimeLabel_);
+    byTime->Add(partTime_, centred);
+    byTime->Add(partTimeArrows_, centred);
+    byTime->AddSpacer(gap);
+    byTime->Add(partTimeUnitLabel_, centred);
+
+    auto* byDelay = row(delayLabel_);
+    byDelay->Add(delay_, centred);
+    byDelay->AddSpacer(gap);
+    byDelay->Add(delayUnitLabel_, centred);
+
+    // Only one mode shows at a time, its output row right below its own
+    // rows; the form is as tall as the tallest mode makes it, so the window
+    // keeps its size from mode to mode.
+    auto* modeArea = new wxBoxSizer(wxVERTICAL);
+    wxSize modeMin;
+    for (wxSizer* rows : {byFrame, bySize, byTime, byDelay}) {
+        modeMin.IncTo(rows->CalcMin());
+        modeArea->Add(rows, wxSizerFlags().Expand());
+    }
+
+    auto outputRow = [&](wxStaticText* label, wxTextCtrl* edit, wxButton* browse) {
+        auto* sizer = row(label);
+        sizer->Add(edit, wxSizerFlags(1).CentreVertical());
+        sizer->AddSpacer(gap);
+        sizer->Add(browse, centred);
+        return sizer;
+    };
+    auto* outputArea = new wxBoxSizer(wxVERTICAL);
+    wxSize outputMin;
+    for (wxSizer* rows : {outputRow(outputFileLabel_, outputFile_, browseOutputFile_),
+                          outputRow(outputFolderLabel_, outputFolder_, browseOutputFolder_)}) {
+        outputMin.IncTo(rows->CalcMin());
+        outputArea->Add(rows, wxSizerFlags().Expand());
+    }
+
+    auto* form = new wxBoxSizer(wxVERTICAL);
+    form->Add(modeArea, wxSizerFlags().Expand());
+    form->AddSpacer(2 * rowGap);
+    form->Add(outputArea, wxSizerFlags().Expand());
+    form->SetMinSize(std::max(modeMin.x, outputMin.x), modeMin.y + 2 * rowGap + outputMin.y);
+
+    // The foot: the active mode's Start and Check at the left, Homepage and
+    // Help at the right.
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    for (wxButton* start : {startCut_, startSplitBySize_, startSplitByTime_, startDelay_}) buttonRow->Add(start);
+    buttonRow->AddSpacer(gap);
+    buttonRow->Add(checkStream_);
+    buttonRow->AddStretchSpacer();
+    buttonRow->AddSpacer(2 * gap);
+    buttonRow->Add(homepage_);
+    buttonRow->AddSpacer(gap);
+    buttonRow->Add(help_);
+
+    auto* content = new wxBoxSizer(wxVERTICAL);
+    content->Add(sourceRow, wxSizerFlags().Expand());
+    content->AddSpacer(rowGap);
+    content->Add(modes, wxSizerFlags().Expand());
+    content->AddSpacer(2 * rowGap);
+    content->Add(form, wxSizerFlags().Expand());
+    // Height the window gains goes between the form and the foot.
+    content->AddStretchSpacer();
+    content->AddSpacer(2 * rowGap);
+    content->Add(jobSummary_, wxSizerFlags().Expand());
+    content->AddSpacer(rowGap);
+    content->Add(buttonRow, wxSizerFlags().Expand());
+
+    auto* frame = new wxBoxSizer(wxVERTICAL);
+    frame->Add(content, wxSizerFlags(1).Expand().Border(wxALL, 2 * gap));
+    SetSizer(frame);
+}
+
+void WxMainDialog::FitToControls() {
+    wxSizer* frame = GetSizer();
+    frame->SetSizeHints(this);
+    Layout();
     Centre();
 }
 
-bool WxMainDialog::WriteWidgetMap(const std::string& path) const {
+void WxMainDialog::QueueLayout() {
+    if (layoutQueued_) return;
+    layoutQueued_ = true;
+    CallAfter([this] {
+        layoutQueued_ = false;
+        Layout();
+        if (!widgetMapPath_.empty() && !WriteWidgetMap())
+            std::fprintf(stderr, "Quorvane: cannot write the widget map %s\n", widgetMapPath_.c_str());
+    });
+}
+
+void WxMainDialog::ShowControl(int id, bool show) {
+    wxWindow* control = Control(id);
+    if (control == nullptr || control->IsShown() == show) return;
+    control->Show(show);
+    QueueLayout();
+}
+
+bool WxMainDialog::KeepWidgetMap(const std::string& path) {
+    widgetMapPath_ = path;
+    return WriteWidgetMap();
+}
+
+bool WxMainDialog::WriteWidgetMap() const {
     // Written beside the target and renamed, so a reader never sees half.
+    const std::string& path = widgetMapPath_;
     const std::string partial = path + ".partial";
     std::FILE* file = std::fopen(partial.c_str(), "w");
     if (file == nullptr) return false;
-    bool written = true;
+    const wxSize client = GetClientSize();
+    bool written = std::fprintf(file, "window 0 0 %d %d shown %d %d\n", client.x, client.y, client.x, client.y) > 0;
     for (const wxWindow* child : GetChildren()) {
         const std::string name = child->GetName().utf8_string();
         if (res::ControlIdNamed(name) == std::nullopt) continue;
         const wxRect r = child->GetRect();
-        written = std::fprintf(file, "%s %d %d %d %d\n", name.c_str(), r.x, r.y, r.width, r.height) > 0 && written;
+        const wxSize needed = NeededSize(child);
+        written = std::fprintf(file, "%s %d %d %d %d %s %d %d\n", name.c_str(), r.x, r.y, r.width, r.height,
+                               child->IsShown() ? "shown" : "hidden", needed.x, needed.y) > 0 &&
+                  written;
     }
     written = std::fclose(file) == 0 && written;
     if (written && std::rename(partial.c_str(), path.c_str()) == 0) return true;
@@ -190,16 +503,6 @@ void WxMainDialog::AppendWindowMenuItem(int command, const std::string& text) {
     windowMenuItems_.emplace_back(command, text);
 }
 
-void WxMainDialog::OrderTabByLayout(const std::vector<BuiltControl>& built) {
-    // The template lists its controls in the order they were added to it,
-    // which jumps about the dialog.
-    wxWindow* previous = nullptr;
-    for (const BuiltControl* b : LayoutOrder(built)) {
-        if (previous != nullptr) b->window->MoveAfterInTabOrder(previous);
-        previous = b->window;
-    }
-}
-
 void WxMainDialog::AcceptDroppedFiles() {
     // The drop is answered first; the open, which may show a message box,
     // runs once the desktop is done with it.
@@ -215,46 +518,70 @@ void WxMainDialog::BindEvents() {
     Bind(wxEVT_CLOSE_WINDOW, &WxMainDialog::OnCloseBox, this);
     Bind(wxEVT_PAINT, &WxMainDialog::OnPaintEvent, this);
     Bind(wxEVT_CONTEXT_MENU, &WxMainDialog::OnContextMenu, this);
-    auto command = [this](wxCommandEvent& event) {
-        if (handler_ != nullptr) handler_->OnCommand(event.GetId());
+    // The dialog lays itself out on a new size; the widget map follows.
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (event.GetSize() == laidOutSize_) return;
+        laidOutSize_ = event.GetSize();
+        QueueLayout();
+    });
+
+    auto command = [this](int id) {
+        return [this, id](wxCommandEvent&) {
+            if (handler_ != nullptr) handler_->OnCommand(id);
+        };
     };
-    Bind(wxEVT_BUTTON, command);
-    Bind(wxEVT_RADIOBUTTON, command);
+    for (wxButton* button :
+         {openSource_, play_, pause_, stop_, closePreview_, markStart_, markEnd_, browseOutputFile_,
+          browseOutputFolder_, startCut_, startSplitBySize_, startSplitByTime_, startDelay_, checkStream_,
+          homepage_, help_})
+        button->Bind(wxEVT_BUTTON, command(button->GetId()));
+    for (wxRadioButton* radio : {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_})
+        radio->Bind(wxEVT_RADIOBUTTON, command(radio->GetId()));
+
     // Only the user's typing: the program writes edits with ChangeValue,
     // which sends no event.
-    Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        if (handler_ != nullptr) handler_->OnEditChange(event.GetId());
-        event.Skip();
-    });
-    Bind(wxEVT_SPIN_UP, &WxMainDialog::OnSpinArrow, this);
-    Bind(wxEVT_SPIN_DOWN, &WxMainDialog::OnSpinArrow, this);
+    for (wxTextCtrl* edit : {startHour_, startMinute_, startSecond_, endHour_, endMinute_, endSecond_, partCount_,
+                             partTime_, delay_, outputFile_, outputFolder_}) {
+        edit->Bind(wxEVT_TEXT, [this, id = edit->GetId()](wxCommandEvent& event) {
+            if (handler_ != nullptr) handler_->OnEditChange(id);
+            event.Skip();
+        });
+    }
 
-    for (const auto& [id, upDown] : upDowns_) {
-        wxWindow* buddy = Control(upDown.buddy);
-        if (buddy == nullptr) continue;
-        buddy->Bind(wxEVT_KEY_DOWN, [this, spinId = id](wxKeyEvent& event) {
+    for (wxSpinButton* arrows : {partCountArrows_, partTimeArrows_}) {
+        const int id = arrows->GetId();
+        // The native control stays where it is; the buddy edit holds the value.
+        auto step = [this, id](int delta) {
+            return [this, id, delta](wxSpinEvent& event) {
+                event.Veto();
+                StepUpDown(id, delta);
+            };
+        };
+        arrows->Bind(wxEVT_SPIN_UP, step(1));
+        arrows->Bind(wxEVT_SPIN_DOWN, step(-1));
+        // The arrow keys in the buddy step it too.
+        Control(upDowns_.at(id).buddy)->Bind(wxEVT_KEY_DOWN, [this, id](wxKeyEvent& event) {
             if (event.GetModifiers() == wxMOD_NONE && event.GetKeyCode() == WXK_UP)
-                StepUpDown(spinId, 1);
+                StepUpDown(id, 1);
             else if (event.GetModifiers() == wxMOD_NONE && event.GetKeyCode() == WXK_DOWN)
-                StepUpDown(spinId, -1);
+                StepUpDown(id, -1);
             else
                 event.Skip();
         });
     }
-    for (const auto& [id, window] : controls_) {
-        if (!dynamic_cast<wxSlider*>(window)) continue;
-        // The slider keeps working as usual; the program only learns when
-        // the left button goes down on it and when it lets the mouse go.
-        auto button = [this, sliderId = id](bool down) {
-            return [this, sliderId, down](wxMouseEvent& event) {
-                if (handler_ != nullptr) handler_->OnSliderButton(sliderId, down);
-                event.Skip();
-            };
+
+    // The slider keeps working as usual; the program only learns when the
+    // left button goes down on it and when it lets the mouse go.
+    auto sliderButton = [this](bool down) {
+        return [this, down](wxMouseEvent& event) {
+            if (handler_ != nullptr) handler_->OnSliderButton(res::IDC_SEEK_SLIDER, down);
+            event.Skip();
         };
-        window->Bind(wxEVT_LEFT_DOWN, button(true));
-        window->Bind(wxEVT_LEFT_DCLICK, button(true));
-        window->Bind(wxEVT_LEFT_UP, button(false));
-    }
+    };
+    seekSlider_->Bind(wxEVT_LEFT_DOWN, sliderButton(true));
+    seekSlider_->Bind(wxEVT_LEFT_DCLICK, sliderButton(true));
+    seekSlider_->Bind(wxEVT_LEFT_UP, sliderButton(false));
 }
 
 void WxMainDialog::OnCharHook(wxKeyEvent& event) {
@@ -335,12 +662,6 @@ void WxMainDialog::ShowWindowMenu(const wxPoint& where) {
                chosen < kFirstAppendedItem + static_cast<int>(windowMenuItems_.size())) {
         handler_->OnSysCommand(static_cast<unsigned>(windowMenuItems_[chosen - kFirstAppendedItem].first));
     }
-}
-
-void WxMainDialog::OnSpinArrow(wxSpinEvent& event) {
-    // The native control stays where it is; the buddy edit holds the value.
-    event.Veto();
-    StepUpDown(event.GetId(), event.GetEventType() == wxEVT_SPIN_UP ? 1 : -1);
 }
 
 void WxMainDialog::StepUpDown(int id, int delta) {

@@ -1,6 +1,6 @@
-// The main dialog on screen: a wxDialog holding the controls of the main
-// dialog template, which routes the user's actions by control id to the
-// program's DialogHandler.
+// The main dialog on screen: a resizable wxDialog whose widgets are laid
+// out by sizers and held by name, each bound to the program's
+// DialogHandler under its control id.
 #pragma once
 #include <map>
 #include <string>
@@ -11,32 +11,48 @@
 
 #include "platform/DialogHandler.h"
 
+class wxButton;
 class wxContextMenuEvent;
+class wxRadioButton;
+class wxSlider;
+class wxSpinButton;
 class wxSpinEvent;
+class wxStaticBox;
+class wxStaticText;
+class wxTextCtrl;
 
 namespace platform::wx {
 
-class WxProgramIcon;
-struct BuiltControl;
-
 class WxMainDialog final : public wxDialog {
 public:
-    WxMainDialog(DialogHandler& handler, WxProgramIcon& icon);
+    explicit WxMainDialog(DialogHandler& handler);
 
     // From now on nothing reaches the handler (it is going away).
     void Detach() { handler_ = nullptr; }
 
-    // The control with template id `id`, or null.
+    // Gives the window its smallest size and makes that its minimum: what
+    // the widgets need at the current font in whichever mode shows most,
+    // so that switching modes never changes the window's size. Called once
+    // the handler has shown the first mode.
+    void FitToControls();
+
+    // The control with control id `id`, or null.
     wxWindow* Control(int id) const;
     std::string GetControlText(int id) const;
     void SetControlText(int id, const std::string& text);
     void SetSpinRange(int id, int low, int high);
+    // Shows or hides a control; the layout closes up behind it.
+    void ShowControl(int id, bool show);
 
-    // A test hook: writes `NAME X Y WIDTH HEIGHT` for every named control
-    // to `path`, its rectangle in pixels of the dialog's client area, in
-    // tab order (hidden controls too: they keep their place). False when
-    // the file cannot be written.
-    bool WriteWidgetMap(const std::string& path) const;
+    // A test hook: writes the widget map to `path` now and again after every
+    // change of layout (a resize, a mode shown). The map has a line
+    // `window 0 0 WIDTH HEIGHT shown WIDTH HEIGHT` for the dialog's client
+    // area, then `NAME X Y WIDTH HEIGHT shown|hidden NEEDED_WIDTH
+    // NEEDED_HEIGHT` for every named control: its rectangle in pixels of the
+    // client area (a hidden control's is where it last stood), and the
+    // least size GTK draws it at without clipping, in tab order. False
+    // when the file cannot be written.
+    bool KeepWidgetMap(const std::string& path);
 
     // Adds a separator and `text` (command `command`) to the window menu.
     void AppendWindowMenuItem(int command, const std::string& text);
@@ -47,17 +63,29 @@ private:
         int low = 0, high = 100, pos = 0;
     };
 
+    // The widgets, made in reading order (which is the tab order), each
+    // with its control id and name.
+    void CreateControls();
+    wxButton* MakeButton(int id);
+    wxStaticText* MakeLabel(int id, long style = 0);
+    // An edit `widest` fits in (empty: any width the layout gives it).
+    wxTextCtrl* MakeEdit(int id, const wxString& widest);
+    wxSpinButton* MakeArrows(int id, int buddy);
+    wxRadioButton* MakeRadio(int id, bool firstOfGroup);
+    void Register(int id, wxWindow* window);
+
+    void LayOut();
+    // Where the layout is redone once the current event is handled.
+    void QueueLayout();
+    bool WriteWidgetMap() const;
+
     void BindEvents();
-    // Tab moves through the controls as they are laid out: row by row from
-    // the top, left to right within a row.
-    void OrderTabByLayout(const std::vector<BuiltControl>& built);
     // Files dropped anywhere on the dialog but in an edit.
     void AcceptDroppedFiles();
     void OnCharHook(wxKeyEvent& event);
     void OnCloseBox(wxCloseEvent& event);
     void OnPaintEvent(wxPaintEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
-    void OnSpinArrow(wxSpinEvent& event);
     // One step of up-down `id`, from its arrows or the arrow keys in its buddy.
     void StepUpDown(int id, int delta);
     // The window commands GTK keeps to itself, offered where a Linux user
@@ -65,10 +93,75 @@ private:
     void ShowWindowMenu(const wxPoint& where);
 
     DialogHandler* handler_;
+
+    // The source.
+    wxButton* openSource_ = nullptr;
+    wxStaticText* sourceName_ = nullptr;
+    wxStaticText* streamInfo_ = nullptr;
+    // The modes.
+    wxStaticBox* modeGroup_ = nullptr;
+    wxRadioButton* modeByFrame_ = nullptr;
+    wxRadioButton* modeBySize_ = nullptr;
+    wxRadioButton* modeByTime_ = nullptr;
+    wxRadioButton* modeByDelay_ = nullptr;
+    // By frame: the preview and the cut's two times.
+    wxSlider* seekSlider_ = nullptr;
+    wxStaticText* position_ = nullptr;
+    wxButton* play_ = nullptr;
+    wxButton* pause_ = nullptr;
+    wxButton* stop_ = nullptr;
+    wxButton* closePreview_ = nullptr;
+    wxButton* markStart_ = nullptr;
+    wxTextCtrl* startHour_ = nullptr;
+    wxStaticText* startColon1_ = nullptr;
+    wxTextCtrl* startMinute_ = nullptr;
+    wxStaticText* startColon2_ = nullptr;
+    wxTextCtrl* startSecond_ = nullptr;
+    wxButton* markEnd_ = nullptr;
+    wxTextCtrl* endHour_ = nullptr;
+    wxStaticText* endColon1_ = nullptr;
+    wxTextCtrl* endMinute_ = nullptr;
+    wxStaticText* endColon2_ = nullptr;
+    wxTextCtrl* endSecond_ = nullptr;
+    // By size.
+    wxStaticText* partCountLabel_ = nullptr;
+    wxTextCtrl* partCount_ = nullptr;
+    wxSpinButton* partCountArrows_ = nullptr;
+    wxStaticText* partSizeLabel_ = nullptr;
+    wxStaticText* partSize_ = nullptr;
+    // By time.
+    wxStaticText* partTimeLabel_ = nullptr;
+    wxTextCtrl* partTime_ = nullptr;
+    wxSpinButton* partTimeArrows_ = nullptr;
+    wxStaticText* partTimeUnitLabel_ = nullptr;
+    // By delay.
+    wxStaticText* delayLabel_ = nullptr;
+    wxTextCtrl* delay_ = nullptr;
+    wxStaticText* delayUnitLabel_ = nullptr;
+    // Where the output goes: a file (By frame, By delay) or a folder (the splits).
+    wxStaticText* outputFileLabel_ = nullptr;
+    wxTextCtrl* outputFile_ = nullptr;
+    wxButton* browseOutputFile_ = nullptr;
+    wxStaticText* outputFolderLabel_ = nullptr;
+    wxTextCtrl* outputFolder_ = nullptr;
+    wxButton* browseOutputFolder_ = nullptr;
+    // What will be written, and the buttons at the foot.
+    wxStaticText* jobSummary_ = nullptr;
+    wxButton* startCut_ = nullptr;
+    wxButton* startSplitBySize_ = nullptr;
+    wxButton* startSplitByTime_ = nullptr;
+    wxButton* startDelay_ = nullptr;
+    wxButton* checkStream_ = nullptr;
+    wxButton* homepage_ = nullptr;
+    wxButton* help_ = nullptr;
+
     std::map<int, wxWindow*> controls_;
     std::map<int, UpDown> upDowns_;
     std::vector<std::pair<int, std::string>> windowMenuItems_;
+    std::string widgetMapPath_;
     bool paintQueued_ = false;
+    bool layoutQueued_ = false;
+    wxSize laidOutSize_;
 };
 
 }  // namespace platform::wx

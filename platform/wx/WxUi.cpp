@@ -67,14 +67,17 @@ int WxUi::RunMainDialog(DialogHandler& handler) {
     handler_ = &handler;
     ended_ = false;
     exitCode_ = IDCANCEL;
-    dialog_ = new WxMainDialog(handler, icon_);
+    dialog_ = new WxMainDialog(handler);
     wxTheApp->SetTopWindow(dialog_);
     handler.OnInitDialog();
     if (!ended_) {
+        // The first mode is shown: the window takes its size from it.
+        dialog_->FitToControls();
         // For the GUI tests: where each control is, by its name, written
-        // once the layout is done and before the dialog shows.
+        // once the layout is done and before the dialog shows, and again
+        // whenever the layout changes.
         if (const char* map = std::getenv("QUORVANE_TEST_WIDGET_MAP"); map != nullptr && *map != '\0')
-            if (!dialog_->WriteWidgetMap(map))
+            if (!dialog_->KeepWidgetMap(map))
                 std::fprintf(stderr, "Quorvane: cannot write the widget map %s\n", map);
         dialog_->Show();
         loopRunning_ = true;
@@ -142,7 +145,7 @@ void WxUi::AppendSystemMenuItem(int command, const std::string& text) {
 }
 
 void WxUi::ShowControl(int id, bool show) {
-    if (wxWindow* control = dialog_ != nullptr ? dialog_->Control(id) : nullptr) control->Show(show);
+    if (dialog_ != nullptr) dialog_->ShowControl(id, show);
 }
 
 bool WxUi::IsControlVisible(int id) const {

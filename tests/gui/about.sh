@@ -6,9 +6,9 @@
 source "$GUI_DIR/common.bash"
 
 start_program
-# An empty place between "Start" and "Homepage", empty in every mode: the
-# dialog's background, which has no name, so a place in dialog units.
-click_at 100 190 3
+# A right click on the dialog's background: the empty place between "Check"
+# and "Homepage", there in every mode.
+click_background 3
 # The menu has the keyboard: its last item, then Enter.
 sleep 0.3
 xdotool key Up

@@ -10,15 +10,15 @@ set -euo pipefail
 EXE=$1 MEDIA=$2 BUILD=$3 WORK=$4
 # shellcheck disable=SC2034
 SETTINGS="$XDG_CONFIG_HOME/Pellimor/Quorvane.ini"
-# The main dialog's template size, in dialog units.
-DIALOG_DLU_W=277 DIALOG_DLU_H=221
-
 PID="" WID=""
 
 # The test hook of the real program: with QUORVANE_TEST_WIDGET_MAP set it
-# writes, before its main dialog shows, one `NAME X Y W H` line for every
-# control, its rectangle in pixels of the dialog (the names are those of
-# res/ControlNames.h). Every start rewrites it.
+# writes, before its main dialog shows and again whenever its layout changes
+# (a resize, another mode), a `window 0 0 W H shown W H` line for the
+# dialog's client area and one `NAME X Y W H shown|hidden NEEDED_W NEEDED_H`
+# line for every control: its rectangle in pixels of the dialog, whether it
+# shows, and the least size GTK draws it at unclipped (the names are those
+# of res/ControlNames.h). Every start rewrites it.
 export QUORVANE_TEST_WIDGET_MAP="$WORK/widget-map"
 
 fail() {
@@ -41,7 +41,6 @@ start_program() {
     WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
         fail "the main dialog did not appear"
     [ -n "$WID" ] || fail "the main dialog did not appear"
-    measure_dialog
 }
 
 # start_gated_program [ARG...]: the same with the test gate (io-gate.c)
@@ -51,29 +50,60 @@ start_gated_program() {
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" start_program "$@"
 }
 
-# The dialog's size in pixels: the layout keeps the template's proportions,
-# so a dialog unit is WIDTH / 277 by HEIGHT / 221 pixels.
-measure_dialog() {
-    eval "$(xdotool getwindowgeometry --shell "$WID")"
-    DIALOG_W=$WIDTH DIALOG_H=$HEIGHT
-}
-
-# px_x DLU, px_y DLU: a dialog-unit position in pixels of the dialog.
-px_x() { echo $(($1 * DIALOG_W / DIALOG_DLU_W)); }
-px_y() { echo $(($1 * DIALOG_H / DIALOG_DLU_H)); }
-
 # widget NAME: "X Y W H", the rectangle in pixels of the dialog's control
-# NAME, from the program's widget map. A name not in the map ends the test
-# (the helpers below exit also where `set -e` does not hold, as in `||`).
+# NAME, from the program's widget map, once the map shows it (a control a
+# mode brings up is in the map once the layout has taken it in). A name
+# not shown within five seconds ends the test (the helpers below exit also
+# where `set -e` does not hold, as in `||`).
 widget() {
-    local _ line
+    local _ line=""
     for _ in $(seq 50); do
-        [ -s "$QUORVANE_TEST_WIDGET_MAP" ] && break
+        line=$(awk -v name="$1" '$1 == name && $6 == "shown" { print $2, $3, $4, $5; exit }' \
+            "$QUORVANE_TEST_WIDGET_MAP" 2>/dev/null)
+        [ -n "$line" ] && break
         sleep 0.1
     done
-    line=$(awk -v name="$1" '$1 == name { print $2, $3, $4, $5; exit }' "$QUORVANE_TEST_WIDGET_MAP" 2>/dev/null)
-    [ -n "$line" ] || fail "no control named $1 in the widget map $QUORVANE_TEST_WIDGET_MAP"
+    [ -n "$line" ] || fail "no control named $1 shows in the widget map $QUORVANE_TEST_WIDGET_MAP"
     echo "$line"
+}
+
+# widgets_box NAME...: "X Y W H", the smallest rectangle around the controls.
+widgets_box() {
+    local name rect x y w h left=100000 top=100000 right=0 bottom=0
+    for name in "$@"; do
+        rect=$(widget "$name") || exit 1
+        read -r x y w h <<<"$rect"
+        ((x < left)) && left=$x
+        ((y < top)) && top=$y
+        ((x + w > right)) && right=$((x + w))
+        ((y + h > bottom)) && bottom=$((y + h))
+    done
+    echo "$left $top $((right - left)) $((bottom - top))"
+}
+
+# dialog_size: "W H", the dialog's client area as the widget map has it.
+dialog_size() { awk '$1 == "window" { print $4, $5; exit }' "$QUORVANE_TEST_WIDGET_MAP"; }
+
+# resize_dialog W H: the dialog given that size at the screen's top left
+# corner, as a window manager does (there is none here), once its layout
+# and widget map have followed.
+resize_dialog() {
+    local _
+    xdotool windowmove "$WID" 0 0 windowsize "$WID" "$1" "$2"
+    for _ in $(seq 50); do
+        [ "$(dialog_size)" = "$1 $2" ] && break
+        sleep 0.1
+    done
+    [ "$(dialog_size)" = "$1 $2" ] || fail "the dialog did not take the size $1 x $2 (it is $(dialog_size))"
+    sleep 0.3
+}
+
+# check_layout WHAT: the controls shown in the widget map each lie inside
+# the dialog at least as large as GTK draws them unclipped, and none
+# overlaps another (layout-check).
+check_layout() {
+    "$GUI_DIR/layout-check" "$QUORVANE_TEST_WIDGET_MAP" >"$WORK/layout-check.txt" ||
+        fail "$1: $(tr '\n' ';' <"$WORK/layout-check.txt")"
 }
 
 # widget_centre NAME: "X Y", the centre of control NAME in pixels of the dialog.
@@ -93,10 +123,17 @@ click() {
     sleep 0.3
 }
 
-# click_at X Y [BUTTON]: a mouse click at a dialog-unit position of the
-# dialog, for places that are no control (its background).
-click_at() {
-    xdotool mousemove --window "$WID" "$(px_x "$1")" "$(px_y "$2")" click "${3:-1}"
+# click_background [BUTTON]: a mouse click on the dialog's background, no
+# control: the gap in its foot between Check and Homepage, there in every
+# mode.
+click_background() {
+    local check home cx cy cw ch hx
+    check=$(widget check-stream) || exit 1
+    home=$(widget homepage) || exit 1
+    read -r cx cy cw ch <<<"$check"
+    read -r hx _ <<<"$home"
+    ((hx > cx + cw + 4)) || fail "no gap between Check and Homepage"
+    xdotool mousemove --window "$WID" $(((cx + cw + hx) / 2)) $((cy + ch / 2)) click "${1:-1}"
     sleep 0.3
 }
 
@@ -140,18 +177,20 @@ crop_widget() {
     convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$3"
 }
 
-# crop FILE X Y W H OUT: a dialog-unit region of a dialog screenshot.
-crop() {
+# crop_rect FILE "X Y W H" OUT: that rectangle of a dialog screenshot.
+crop_rect() {
     local x y w h
-    x=$(px_x "$2") y=$(px_y "$3") w=$(px_x "$4") h=$(px_y "$5")
-    convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$6"
+    read -r x y w h <<<"$2"
+    convert "$1" -crop "${w}x${h}+${x}+${y}" +repage "$3"
 }
 
-# blank FILE X Y W H: true when the region is one plain colour (no control
-# drawn there).
-blank() {
-    crop "$@" "$WORK/region.png"
-    [ "$(convert "$WORK/region.png" -format '%k' info:)" = "1" ]
+# crop_widgets FILE OUT NAME...: the rectangle around the controls in a
+# dialog screenshot.
+crop_widgets() {
+    local file=$1 out=$2 rect
+    shift 2
+    rect=$(widgets_box "$@") || exit 1
+    crop_rect "$file" "$rect" "$out"
 }
 
 # blank_widget FILE NAME: true when control NAME shows one plain colour
@@ -161,11 +200,21 @@ blank_widget() {
     [ "$(convert "$WORK/region.png" -format '%k' info:)" = "1" ]
 }
 
-# same A B X Y W H: true when both screenshots show the same pixels there.
-same() {
-    crop "$1" "${@:3}" "$WORK/a.png"
-    crop "$2" "${@:3}" "$WORK/b.png"
+# same_rect A B "X Y W H": true when both screenshots show the same pixels
+# in that rectangle.
+same_rect() {
+    crop_rect "$1" "$3" "$WORK/a.png"
+    crop_rect "$2" "$3" "$WORK/b.png"
     [ "$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)" = "0" ]
+}
+
+# same_widgets A B NAME...: true when both screenshots show the same
+# pixels in the rectangle around the controls.
+same_widgets() {
+    local a=$1 b=$2 rect
+    shift 2
+    rect=$(widgets_box "$@") || exit 1
+    same_rect "$a" "$b" "$rect"
 }
 
 # window_gone NAME: waits until no visible window has that name.

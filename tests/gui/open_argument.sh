@@ -13,7 +13,6 @@ box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error$' | head -n 
     fail "no message box for a missing source"
 WID=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1) ||
     fail "the message box came up without the dialog on screen"
-measure_dialog
 # For a person to look at: the box over the dialog.
 sleep 0.5
 import -window root "$BUILD/gui-open-argument-missing.png"
@@ -30,7 +29,6 @@ LC_ALL=C LANG=C "$EXE" "$WORK/tøne.ac3" &
 PID=$!
 WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
     fail "the main dialog did not appear"
-measure_dialog
 for _ in $(seq 50); do
     park_mouse
     import -window "$WID" "$WORK/dialog.png"

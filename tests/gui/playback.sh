@@ -9,12 +9,11 @@
 # player and ends the program.
 source "$GUI_DIR/common.bash"
 
-# position FILE: a screenshot of the position slider and text (dialog units
-# 7,62 to 270,82) into FILE.
+# position FILE: a screenshot of the position slider and text into FILE.
 position() {
     park_mouse
     import -window "$WID" "$WORK/dialog.png"
-    crop "$WORK/dialog.png" 7 62 263 20 "$1"
+    crop_widgets "$WORK/dialog.png" "$1" seek-slider position
 }
 # differ A B: true when the two position shots differ.
 differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" != "0" ]; }

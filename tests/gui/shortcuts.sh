@@ -25,10 +25,10 @@ dialog_shot() {
     park_mouse
     import -window "$WID" "$1"
 }
-# position FILE: the position slider and text (dialog units 7,62 to 270,82).
+# position FILE: the position slider and text.
 position() {
     dialog_shot "$WORK/dialog.png"
-    crop "$WORK/dialog.png" 7 62 263 20 "$1"
+    crop_widgets "$WORK/dialog.png" "$1" seek-slider position
 }
 # label FILE: the source's label.
 label() {
@@ -47,7 +47,6 @@ PID=$!
 WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
     fail "the main dialog did not appear"
 [ -n "$WID" ] || fail "the main dialog did not appear"
-measure_dialog
 for _ in $(seq 50); do
     dialog_shot "$WORK/opened-dialog.png"
     blank_widget "$WORK/opened-dialog.png" source-name || break
@@ -100,10 +99,10 @@ click output-file
 dialog_shot "$WORK/edit-focused.png"
 keys Home
 dialog_shot "$WORK/edit-home.png"
-same "$WORK/edit-focused.png" "$WORK/edit-home.png" 59 160 173 14 && fail "Home did not move the edit's caret"
+same_widgets "$WORK/edit-focused.png" "$WORK/edit-home.png" output-file && fail "Home did not move the edit's caret"
 keys space
 dialog_shot "$WORK/edit-space.png"
-same "$WORK/edit-home.png" "$WORK/edit-space.png" 59 160 173 14 && fail "Space did not type into the edit"
+same_widgets "$WORK/edit-home.png" "$WORK/edit-space.png" output-file && fail "Space did not type into the edit"
 sleep 1.2
 position "$WORK/after-edit-position.png"
 differ "$WORK/home.png" "$WORK/after-edit-position.png" && fail "a key typed into the edit moved the player"
