@@ -44,10 +44,9 @@ public:
     // to the dialog (1053 from the preview window).
     virtual void OnCommand(int id) = 0;
     // An arrow of up-down control `id` was pressed: the buddy edit holds
-    // `pos` and the arrow proposes `delta`. A result of 0 lets the change
-    // happen; the backend then writes pos + delta (kept in range) into the
-    // buddy edit.
-    virtual int OnSpinDeltaPos(int id, int pos, int delta) = 0;
+    // `pos` and the arrow proposes `delta`. True lets the step happen; the
+    // backend then writes pos + delta (kept in range) into the buddy edit.
+    virtual bool OnSpinStep(int id, int pos, int delta) = 0;
     // The left mouse button went down or up on the slider `id`. Releasing
     // it is the moment the slider reports that it let the mouse go.
     virtual void OnSliderButton(int id, bool down) = 0;

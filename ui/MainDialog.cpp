@@ -122,9 +122,9 @@ void MainDialog::OnCommand(int id) {
         }
 }
 
-int MainDialog::OnSpinDeltaPos(int id, int pos, int delta) {
-    if (id == IDC_PART_COUNT_SPIN) return OnPartCountDeltaPos(pos, delta);
-    return 0;
+bool MainDialog::OnSpinStep(int id, int pos, int delta) {
+    if (id == IDC_PART_COUNT_SPIN) OnPartCountStep(pos, delta);
+    return true;
 }
 
 void MainDialog::OnSliderButton(int id, bool down) {

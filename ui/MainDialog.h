@@ -38,7 +38,7 @@ public:
     bool OnInitDialog() override;
     void OnDestroy() override;
     void OnCommand(int id) override;
-    int OnSpinDeltaPos(int id, int pos, int delta) override;
+    bool OnSpinStep(int id, int pos, int delta) override;
     void OnSliderButton(int id, bool down) override;
     void OnSysCommand(unsigned command) override;
     void OnClose() override;
@@ -147,7 +147,8 @@ public:
     void OnStartCut();
     void OnStartSplitBySize();
     void OnStartSplitByTime();
-    int OnPartCountDeltaPos(int pos, int delta);
+    // An arrow of the count of parts: "each size" follows the new count.
+    void OnPartCountStep(int pos, int delta);
     // "each size": one part's size of the current source, empty when there
     // is no source or no count.
     void UpdatePartSizeLabel(int count);
@@ -158,12 +159,15 @@ public:
     void OnBrowseOutputFile();
 
     // --- Preview controls (ui/PreviewControls.cpp) ---
-    int CreatePreview(const std::string& path);
+    // A new preview of `path`: false when the player opened nothing.
+    bool CreatePreview(const std::string& path);
     // The preview player, or null.
     PreviewPlayer* Preview() const { return m_preview.get(); }
-    int DestroyPreview();
+    void DestroyPreview();
     void RefreshPosition();
-    int SeekToSlider(int pos);
+    // Seeks the preview to the slider's `pos` (of 600): false when there is
+    // nothing to seek yet.
+    bool SeekToSlider(int pos);
     void OnPlay();
     void OnPause();
     void OnStop();

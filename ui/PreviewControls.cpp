@@ -36,16 +36,16 @@ platform::MediaTime MediaTimeOfTicks(std::int64_t ticks) {
 // source the player cannot play stays open all the same: it can still be
 // cut and split. The player says once why it cannot play it and closes; a
 // closed player stays until the source goes, its controls doing nothing.
-int MainDialog::CreatePreview(const std::string& path) {
+bool MainDialog::CreatePreview(const std::string& path) {
     m_preview = std::make_unique<PreviewPlayer>(services_, &Ui(), m_previewMemory);
     if (const std::shared_ptr<const engine::Source>& source = session_.Source())
         m_preview->SetKnownDuration(MediaTimeOfTicks(source->durationTicks()));
-    if (m_preview->Open(path)) return 1;
+    if (m_preview->Open(path)) return true;
     DestroyPreview();
-    return 0;
+    return false;
 }
 
-int MainDialog::DestroyPreview() {
+void MainDialog::DestroyPreview() {
     if (m_preview) {
         if (m_preview->State() != PlayerState::Closed) m_preview->Close();
         m_preview.reset();
@@ -54,7 +54,6 @@ int MainDialog::DestroyPreview() {
     m_sliderSeek.SetPos(0);
     // The repaint refreshes the position text, then "00:00:00.000 / ...".
     Ui().InvalidateDialog();
-    return 1;
 }
 
 void MainDialog::RefreshPosition() {
@@ -74,13 +73,13 @@ void MainDialog::RefreshPosition() {
     m_sliderSeek.SetPos(m_sliderPosition);
 }
 
-int MainDialog::SeekToSlider(int pos) {
-    if (!m_preview || m_preview->End().count() == 0) return 0;
+bool MainDialog::SeekToSlider(int pos) {
+    if (!m_preview || m_preview->End().count() == 0) return false;
     // A multiplication by 1/600, as the player has always seeked.
     const auto target =
         static_cast<std::int64_t>(static_cast<double>(m_preview->End().count() * pos) * 0.0016666666666666668);
     m_preview->SeekTo(platform::MediaTime(target));
-    return 1;
+    return true;
 }
 
 void MainDialog::OnPlay() {

@@ -21,10 +21,7 @@ void MainDialog::OnStartSplitByTime() {
     jobs_.Run(ReadTimedPartsForm());
 }
 
-int MainDialog::OnPartCountDeltaPos(int pos, int delta) {
-    UpdatePartSizeLabel(pos + delta);
-    return 0;  // the step is always allowed
-}
+void MainDialog::OnPartCountStep(int pos, int delta) { UpdatePartSizeLabel(pos + delta); }
 
 void MainDialog::UpdatePartSizeLabel(int count) {
     const std::shared_ptr<const engine::Source>& source = session_.Source();

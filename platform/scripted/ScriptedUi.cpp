@@ -323,7 +323,7 @@ void ScriptedUi::Spin(int id, int delta) {
     if (it == controls_.begin()) return;
     const int buddyId = std::prev(it)->id;
     const int pos = platform::ParseIntegerField(GetControlText(buddyId)).value_or(spin->pos);
-    if (handler_->OnSpinDeltaPos(id, pos, delta) != 0) return;
+    if (!handler_->OnSpinStep(id, pos, delta)) return;
     spin = Find(id);
     spin->pos = std::clamp(pos + delta, spin->low, spin->high);
     SetControlText(buddyId, std::to_string(spin->pos));

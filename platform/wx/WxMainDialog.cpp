@@ -670,7 +670,7 @@ void WxMainDialog::StepUpDown(int id, int delta) {
     // The position is the buddy's number, or the last one written when the
     // buddy holds none.
     const int pos = platform::ParseIntegerField(GetControlText(it->second.buddy)).value_or(it->second.pos);
-    if (handler_->OnSpinDeltaPos(id, pos, delta) != 0) return;
+    if (!handler_->OnSpinStep(id, pos, delta)) return;
     auto& upDown = upDowns_.at(id);
     const long long next = static_cast<long long>(pos) + delta;
     upDown.pos = static_cast<int>(std::clamp<long long>(next, std::min(upDown.low, upDown.high),

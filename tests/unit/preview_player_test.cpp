@@ -225,7 +225,7 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
         // A player still opening, shown polled positions; no source is
         // open, so the text has no length after the position.
         h_.windows.HoldGraphNotices(true);
-        ASSERT_EQ(dialog.CreatePreview(MediaPath("tone48.ac3")), 1);
+        ASSERT_TRUE(dialog.CreatePreview(MediaPath("tone48.ac3")));
         PreviewPlayer* player = dialog.Preview();
         ASSERT_NE(player, nullptr);
         struct Case {
@@ -254,7 +254,7 @@ TEST_F(PreviewPlayerTest, ThePositionDisplayFollowsThePolledPosition) {
 
         // With the end unknown, letting go of the slider seeks nowhere.
         player->ShowPosition(MediaTime(0), MediaTime(0));
-        EXPECT_EQ(dialog.SeekToSlider(300), 0);
+        EXPECT_FALSE(dialog.SeekToSlider(300));
 
         dialog.DestroyPreview();
         EXPECT_EQ(dialog.Preview(), nullptr);
