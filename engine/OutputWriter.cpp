@@ -207,7 +207,7 @@ WriteError CheckTarget(const std::string& path, const Sources& sources, std::opt
     if (::stat(path.c_str(), &info) != 0) return WriteError::None;
     if (!S_ISREG(info.st_mode)) return WriteError::OutputNotRegular;
     for (const FileIdentity& source : sources)
-        if (info.st_dev == source.device && info.st_ino == source.inode) return WriteError::OutputIsSource;
+        if (SameFile(info, source)) return WriteError::OutputIsSource;
     if (existing) *existing = info;
     return WriteError::None;
 }
@@ -302,7 +302,7 @@ private:
 
     Failure CheckSourcesUnchanged() const {
         for (std::size_t k = 0; k < files_.size(); ++k)
-            if (files_[k] >= 0 && !(IdentityOf(files_[k]) == identities_[k])) return {WriteError::SourceChanged, 0, k};
+            if (files_[k] >= 0 && !Unchanged(files_[k], identities_[k])) return {WriteError::SourceChanged, 0, k};
         return {};
     }
 
@@ -429,7 +429,7 @@ Failure OpenSourceFile(const std::string& path, const FileIdentity& identity, st
     if (::fstat(fd.get(), &info) != 0) return {WriteError::SourceUnreadable, errno, index};
     if (!S_ISREG(info.st_mode)) return {WriteError::SourceUnreadable, 0, index};
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    if (!(IdentityOf(fd.get()) == identity)) return {WriteError::SourceChanged, 0, index};
+    if (!Unchanged(fd.get(), identity)) return {WriteError::SourceChanged, 0, index};
     *file = std::move(fd);
     return {};
 }
@@ -512,7 +512,7 @@ WriteResult WritePlanToDescriptor(const std::string& sourcePath, const FileIdent
     if (::fstat(out, &info) != 0) return Failed(result, 0, {WriteError::WriteFailed, errno});
     if (S_ISREG(info.st_mode))
         for (std::size_t k = 0; k < sources.identities.size(); ++k)
-            if (info.st_dev == sources.identities[k].device && info.st_ino == sources.identities[k].inode)
+            if (SameFile(info, sources.identities[k]))
                 return Failed(result, 0, {WriteError::OutputIsSource, 0, k});
 
     Writer writer(sources.Descriptors(), sources.identities, plan.TotalBytes(), progress, cancel);
