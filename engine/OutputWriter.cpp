@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/PathNames.h"
+
 namespace engine {
 namespace {
 
@@ -165,17 +167,6 @@ struct Failure {
 // Every file a job reads: none of them may be written.
 using Sources = std::vector<FileIdentity>;
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Where a write to `path` lands: the end of its chain of links, which need
 // not exist yet.
 Failure FollowLinks(std::string path, std::string* target) {
@@ -192,8 +183,7 @@ Failure FollowLinks(std::string path, std::string* target) {
         if (static_cast<std::size_t>(n) == sizeof buffer) return {WriteError::CannotCreate, ENAMETOOLONG};
         std::string next(buffer, static_cast<std::size_t>(n));
         if (next.front() != '/') {
-            const auto slash = path.rfind('/');
-            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+            next = GetDirectoryPart(path, Separators::System) + next;
         }
         path = std::move(next);
     }
@@ -217,7 +207,7 @@ Failure Locate(const std::string& path, const Sources& sources, std::string* tar
                std::optional<struct stat>* existing) {
     if (Failure failure = FollowLinks(path, target)) return failure;
     if (WriteError error = CheckTarget(*target, sources, existing); error != WriteError::None) return {error, 0};
-    if (NameOf(*target).empty()) return {WriteError::CannotCreate, EISDIR};
+    if (ExtractFileName(*target, Separators::System).empty()) return {WriteError::CannotCreate, EISDIR};
     return {};
 }
 
@@ -260,7 +250,7 @@ public:
         if (Failure failure = Locate(output.path, identities_, &target, &replaced)) return failure;
 
         TempFile temp;
-        if (int error = temp.Create(FolderOf(target), NameOf(target))) return {WriteError::CannotCreate, error};
+        if (int error = temp.Create(FolderOf(target, Separators::System), ExtractFileName(target, Separators::System))) return {WriteError::CannotCreate, error};
         if (replaced) KeepOwnerAndMode(temp.fd(), *replaced);
 
         if (Failure failure = WritePieces(temp.fd(), output)) return failure;

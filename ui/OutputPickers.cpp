@@ -24,12 +24,8 @@ void CMainDialog::OnBrowseOutputDir() {
 }
 
 void CMainDialog::OnBrowseOutputFile() {
-    // The save dialog opens in the folder of the current output file: the
-    // text before the last separator, "/" for a file in the root folder,
-    // "." for a bare name.
-    const std::size_t nameStart = engine::FileNameStart(m_outputFile);
-    std::string initialDir = nameStart == 0 ? std::string(".")
-                                            : m_outputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
+    // The save dialog opens in the folder of the current output file.
+    std::string initialDir = engine::FolderOf(m_outputFile);
     auto chosen = Ui().SaveFileDialog(
         {ui::kSelectOutputTitle, ui::kAc3OutputFilter, ui::kAc3Pattern, std::move(initialDir), {}, {}});
     if (!chosen) return;
