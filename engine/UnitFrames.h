@@ -16,8 +16,10 @@
 // - Does the stream change from one to the next (StreamChanges): another
 //   kind, or another bit rate. That is what the check reports as a change.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/FrameChain.h"
@@ -49,16 +51,29 @@ struct StreamKind {
 
 // The kind of a unit whose first frame has `header`, as far as that frame
 // tells: its own channels, none of a dependent substream's.
-StreamKind KindOf(const FrameHeader& header);
+inline StreamKind KindOf(const FrameHeader& header) {
+    return {header.syntax, header.sampleRate, header.acmod, header.FullBandChannels(), header.lfe};
+}
 
-// A unit as its frames make it up, added one by one.
+// A unit as its frames make it up, added one by one. The walk of a stream
+// makes one of every unit: what it does is written here, inline.
 class UnitShape {
 public:
-    explicit UnitShape(const FrameHeader& first);
+    explicit UnitShape(const FrameHeader& first)
+        : kind_(KindOf(first)), samples_(first.samples), nominalBitRate_(first.bitRate), bytes_(first.frameBytes),
+          frames_(1) {}
 
     // A frame after the unit's first: a dependent substream adds its
     // channels, as the source's description counts them.
-    void Add(const FrameHeader& header);
+    void Add(const FrameHeader& header) {
+        if (header.streamType == StreamType::Dependent) {
+            dependent_ = true;
+            kind_.fullBand += header.FullBandChannels();
+            kind_.lfe = kind_.lfe || header.lfe;
+        }
+        bytes_ += header.frameBytes;
+        ++frames_;
+    }
 
     const StreamKind& kind() const { return kind_; }
     bool dependentSubstreams() const { return dependent_; }
@@ -66,7 +81,17 @@ public:
     // bytes of its frames.
     int BitRate() const;
     // Whether two units are of one bit rate, as near as frame sizes keep one.
-    bool SameBitRate(const UnitShape& other) const;
+    bool SameBitRate(const UnitShape& other) const {
+        if (kind_.syntax == Syntax::Ac3) return nominalBitRate_ == other.nominalBitRate_;
+        // E-AC3 has no rate code, only sizes. At 44.1 kHz an encoder keeps
+        // the rate by making some frames a word longer than others, so units
+        // of one rate differ by up to a word a frame; bytes per sample are
+        // compared with that much slack.
+        const std::int64_t a = bytes_ * other.samples_;
+        const std::int64_t b = other.bytes_ * samples_;
+        const std::int64_t slack = 2 * std::max(frames_, other.frames_) * std::max(samples_, other.samples_);
+        return std::abs(a - b) <= slack;
+    }
 
 private:
     StreamKind kind_;
@@ -79,6 +104,8 @@ private:
 
 // Whether the stream changes from unit `before` to unit `after`, as the
 // check reports a change: another kind, or another bit rate.
-bool StreamChanges(const UnitShape& before, const UnitShape& after);
+inline bool StreamChanges(const UnitShape& before, const UnitShape& after) {
+    return before.kind() != after.kind() || !before.SameBitRate(after);
+}
 
 }  // namespace engine
