@@ -119,7 +119,7 @@ public:
 
     // Returns 0 or errno.
     int Create(const std::string& folder, const std::string& name) {
-        const std::string stem = folder + "/" + TempStem(name);
+        const std::string stem = PathInFolder(folder, TempStem(name));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = stem + RandomSuffix();
             // 0666: the kernel applies the umask and the folder's default
