@@ -1,23 +1,7 @@
 #include "app/MainApp.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "engine/PathNames.h"
 #include "ui/MainDialog.h"
-
-namespace {
-// `path` as a whole path. Only the current folder is put in front: the
-// name keeps its links and "..", which mean what the user's shell meant.
-std::string WholePath(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::current_path(error);
-    if (error) return path;
-    std::string relative = path;
-    while (relative.size() > 2 && relative.compare(0, 2, "./") == 0) relative.erase(0, 2);
-    return (folder / relative).string();
-}
-}  // namespace
 
 MainApp::MainApp(platform::Services& services) : services_(services) {}
 
@@ -34,7 +18,7 @@ void MainApp::ParseCommandLine(const std::vector<std::string>& args) {
         // A lone "-" is a name: there is no standard input to read a source from.
         if (!optionsEnded && arg.size() > 1 && arg.front() == '-') continue;
         if (arg.empty()) continue;
-        m_pathToOpen = WholePath(arg);
+        m_pathToOpen = engine::WholePath(arg);
         return;
     }
 }

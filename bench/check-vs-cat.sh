@@ -18,9 +18,7 @@
 # machine.
 RUNS=${RUNS:-9}
 . "$(dirname "$0")/common.sh" "$@"
-bench_build quorvane-cli
-bench_media
-cli=$build/quorvane-cli
+bench_cli
 
 ac3=$cache/tone48-1.5g.ac3
 eac3=$cache/tone44-1.5g.ec3

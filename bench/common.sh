@@ -13,6 +13,8 @@
 #   $runs                      timed runs of each program (RUNS, default 5)
 #
 #   bench_build TARGET...          builds the targets, on one core, niced
+#   bench_cli [TARGET...]          builds quorvane-cli (and the targets), makes
+#                                  the test media and sets $cli to the tool
 #   bench_media                    the test media (tests/make-media.sh) in
 #                                  BUILD/test-media, where the sources come from
 #   bench_need_space BYTES         stops unless the cache's disk has BYTES free
@@ -59,6 +61,12 @@ bench_build() {
         cat "$work/build.log" >&2
         exit 1
     }
+}
+
+bench_cli() {
+    bench_build quorvane-cli "$@"
+    bench_media
+    cli=$build/quorvane-cli
 }
 
 bench_media() {

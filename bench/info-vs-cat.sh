@@ -13,9 +13,7 @@
 #    These runs take milliseconds: each is timed bare, without a measuring
 #    program around it, and INFO_RUNS (default 21) of each are interleaved.
 . "$(dirname "$0")/common.sh" "$@"
-bench_build quorvane-cli
-bench_media
-cli=$build/quorvane-cli
+bench_cli
 
 source=$cache/tone48-1.5g.ac3
 bench_repeat "$source" 1000 "$media/tone48.ac3"

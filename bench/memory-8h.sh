@@ -13,9 +13,7 @@
 #                 bytes, as the rate has them, 691,199,880 bytes, 8 h; the
 #                 index of its units keeps a bit for each.
 . "$(dirname "$0")/common.sh" "$@"
-bench_build quorvane-cli
-bench_media
-cli=$build/quorvane-cli
+bench_cli
 
 s48=$cache/noise48-8h.ac3
 s44=$cache/noise44-8h.ac3

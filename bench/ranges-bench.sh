@@ -16,9 +16,7 @@
 #    levels time >= 2. levels spreads its decoding over every core, so the
 #    CPU time beside the wall time says how much work each did.
 . "$(dirname "$0")/common.sh" "$@"
-bench_build quorvane-cli
-bench_media
-cli=$build/quorvane-cli
+bench_cli
 noise=$media/noise51-448.ac3  # 1500 frames, 48 s
 
 # --- 1. a cut of 20 ranges, joined, against cp -------------------------------

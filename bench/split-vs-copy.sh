@@ -20,9 +20,7 @@
 # of the work each program does.
 RUNS=${RUNS:-9}
 . "$(dirname "$0")/common.sh" "$@"
-bench_build quorvane-cli copy_ranges
-bench_media
-cli=$build/quorvane-cli
+bench_cli copy_ranges
 copy=$build/bench/copy_ranges
 
 source=$cache/tone48-1.5g.ac3

@@ -1,5 +1,5 @@
 // Times and counts as people type them after an option. Pure functions on
-// text, so that they can be fuzzed and tested without a source or a file.
+// text (the clock read as cut lists read it, cutlist/ClockTime.h), so that they can be fuzzed and tested without a source or a file.
 //
 // A time is a clock reading, [[HH:]MM:]SS[.fff] ("10", "0:10",
 // "00:00:10.5"), or a number with its unit: whole milliseconds ("10500ms")
@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "cutlist/ClockTime.h"
+
 namespace cli {
 
 // The largest time accepted: far past any source, and small enough that
 // milliseconds times ticks stay far inside 64 bits.
-inline constexpr std::int64_t kMaxTimeMilliseconds = 1'000'000'000'000;  // about 31 years
+inline constexpr std::int64_t kMaxTimeMilliseconds = cutlist::kMaxClockMilliseconds;
 
 struct ParsedTime {
     std::optional<std::int64_t> milliseconds;  // nothing when refused

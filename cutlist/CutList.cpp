@@ -2,28 +2,15 @@
 
 #include <cstdio>
 
+#include "cutlist/ClockTime.h"
 #include "cutlist/TextLines.h"
 
 namespace cutlist {
 namespace {
 
 constexpr char kNotATime[] = "not a time; write HH:MM:SS.mmm, MM:SS or seconds (90.5)";
-// Far past any recording, small enough that no sum of fields overflows.
-constexpr std::int64_t kMaxMilliseconds = 1'000'000'000'000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Digits only, at most 13 of them (leading zeros aside).
-std::optional<std::int64_t> Number(std::string_view digits) {
-    if (digits.empty()) return std::nullopt;
-    for (const char c : digits)
-        if (!IsDigit(c)) return std::nullopt;
-    while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
-    if (digits.size() > 13) return std::nullopt;
-    std::int64_t value = 0;
-    for (const char c : digits) value = value * 10 + (c - '0');
-    return value;
-}
 
 ParsedListTime Refused(std::string why) { return {std::nullopt, std::move(why)}; }
 
@@ -100,41 +87,10 @@ std::string Quoted(const std::string& name) {
 
 ParsedListTime ParseListTime(std::string_view text) {
     if (text.empty()) return Refused("no time given");
-    std::string_view fields[3];
-    std::size_t count = 0;
-    while (true) {
-        const std::size_t colon = text.find(':');
-        if (count == 3) return Refused(kNotATime);
-        fields[count++] = text.substr(0, colon);
-        if (colon == std::string_view::npos) break;
-        text.remove_prefix(colon + 1);
-    }
-    // The seconds, with their decimals.
-    std::string_view seconds = fields[count - 1];
-    std::int64_t fraction = 0;
-    if (const std::size_t point = seconds.find('.'); point != std::string_view::npos) {
-        const std::string_view decimals = seconds.substr(point + 1);
-        seconds = seconds.substr(0, point);
-        if (decimals.empty()) return Refused(kNotATime);
-        for (const char c : decimals)
-            if (!IsDigit(c)) return Refused(kNotATime);
-        for (std::size_t i = 3; i < decimals.size(); ++i)
-            if (decimals[i] != '0') return Refused("finer than a millisecond; give at most three decimals");
-        for (std::size_t i = 0; i < 3; ++i) fraction = fraction * 10 + (i < decimals.size() ? decimals[i] - '0' : 0);
-    }
-    std::int64_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view digits = i + 1 == count ? seconds : fields[i];
-        const std::optional<std::int64_t> value = Number(digits);
-        if (!value) return Refused(kNotATime);
-        // The first field may run over (90:00 is an hour and a half).
-        if (i > 0 && (digits.size() > 2 || *value >= 60))
-            return Refused("minutes and seconds after a colon go from 00 to 59");
-        if (total > kMaxMilliseconds / 60) return Refused("too large");
-        total = total * 60 + *value;
-    }
-    if (total > kMaxMilliseconds / 1000) return Refused("too large");
-    return {total * 1000 + fraction, {}};
+    const ClockReading reading = ReadClock(text);
+    if (reading.milliseconds) return {reading.milliseconds, {}};
+    // A number of too many digits is no time a list holds.
+    return Refused(ClockErrorWords(reading.error, kNotATime, kNotATime));
 }
 
 std::string FormatListTime(std::int64_t milliseconds) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/UnitFrames.h"
+
 namespace engine {
 namespace {
 
@@ -10,12 +12,11 @@ namespace {
 // a word apart; a unit with dependent frames may vary by a few words more.
 constexpr std::int64_t kMaxExtra = 64;
 
-// Units that can share a run: the same duration and the same kind of
-// stream (so a run is also a stretch of one format, rate and layout).
-bool SameKind(const FrameHeader& a, const FrameHeader& b) {
-    if (a.syntax != b.syntax || a.sampleRate != b.sampleRate || a.samples != b.samples || a.acmod != b.acmod ||
-        a.lfe != b.lfe)
-        return false;
+// Units that can share a run: of one stream kind and one duration (so a
+// run is also a stretch of one format, rate and layout, and RunOf's header
+// answers for each of its units), and in AC3 of one bit rate.
+bool ShareRun(const FrameHeader& a, const FrameHeader& b) {
+    if (KindOf(a) != KindOf(b) || a.samples != b.samples) return false;
     // AC3 names its rate; at 44.1 kHz two size codes share one rate.
     return a.syntax != Syntax::Ac3 || a.frmsizecod / 2 == b.frmsizecod / 2;
 }
@@ -55,7 +56,7 @@ void ChainIndex::AddUnit(std::int64_t offset, const FrameHeader& header) {
     const std::int64_t ticks = UnitTicksOf(header);
     if (!runs_.empty()) {
         UnitRun& run = runs_.back();
-        if (run.unitTicks == ticks && SameKind(run.header, header)) {
+        if (run.unitTicks == ticks && ShareRun(run.header, header)) {
             const std::int64_t last = run.count - 1;  // the step after it is the one to add
             const std::int64_t distance = offset - run.lastStart_;
             bool joins = false;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/SilentFrames.h"
+#include "engine/UnitFrames.h"
 
 namespace engine {
 namespace {
@@ -14,9 +15,6 @@ namespace {
 using Wide = __int128;
 using Bytes = std::vector<std::uint8_t>;
 
-// Frames one unit may hold: an independent frame with its dependent
-// substreams, and the other programs' substreams.
-constexpr std::size_t kMaxUnitFrames = 64;
 // Distinct silent units kept for a stream whose frame sizes vary (two at
 // 44.1 kHz); units of other sizes beyond these take the first unit's.
 constexpr std::size_t kMaxShapes = 8;
@@ -26,19 +24,6 @@ struct UnitModel {
     std::vector<FrameHeader> headers;
     std::vector<Bytes> frames;
 };
-
-// The frames of the unit at `offset`: its first frame and the frames right
-// after it up to the next unit start. Only whole frames count.
-std::vector<Frame> FramesOfUnit(FrameReader& reader, std::int64_t offset) {
-    std::vector<Frame> frames;
-    for (std::int64_t at = offset; frames.size() < kMaxUnitFrames;) {
-        const std::optional<Frame> frame = reader.RealFrameAt(at);
-        if (!frame || frame->End() > reader.Size() || (frame->header.StartsUnit() != frames.empty())) break;
-        frames.push_back(*frame);
-        at = frame->End();
-    }
-    return frames;
-}
 
 std::optional<UnitModel> ReadModel(const Source& source, FrameReader& reader) {
     UnitModel model;
@@ -57,7 +42,7 @@ std::optional<UnitModel> ReadModel(const Source& source, FrameReader& reader) {
 // Whether a unit of these frames is the model's kind of unit at another
 // size: the same frames with the same parameters, and in AC3 the same bit
 // rate, which leaves only the two sizes of its frame-size code pair.
-bool SameKind(const std::vector<FrameHeader>& model, const std::vector<Frame>& unit) {
+bool SilenceFits(const std::vector<FrameHeader>& model, const std::vector<Frame>& unit) {
     if (unit.size() != model.size()) return false;
     for (std::size_t i = 0; i < unit.size(); ++i)
         if (!SameFrameKind(model[i], unit[i].header)) return false;
@@ -86,7 +71,7 @@ public:
     // is of the model's kind and a silent unit can take them, or else the
     // first unit's.
     std::uint8_t ShapeOf(const std::vector<Frame>& unit) {
-        if (!SameKind(model_.headers, unit)) return 0;
+        if (!SilenceFits(model_.headers, unit)) return 0;
         std::vector<int> sizes;
         for (const Frame& frame : unit) sizes.push_back(frame.header.frameBytes);
         for (std::size_t i = 0; i < shapes_.size(); ++i)
@@ -163,12 +148,6 @@ std::optional<std::vector<Piece>> SilencePieces(const Source& source, FrameReade
     return pieces;
 }
 
-PlanResult Refused(PlanError error) {
-    PlanResult result;
-    result.error = error;
-    return result;
-}
-
 }  // namespace
 
 std::int64_t DelayUnits(const Source& source, std::int64_t delayTicks) {
@@ -188,13 +167,13 @@ DelayPlan PlanDelay(const Source& source, FrameReader& reader, std::int64_t dela
     delay.appliedTicks = static_cast<std::int64_t>(std::clamp<Wide>(applied, INT64_MIN, INT64_MAX));
     const std::int64_t count = source.unitCount();
     if (delay.units < 0 && -delay.units >= count) {
-        delay.planned = Refused(PlanError::DelayPastEnd);
+        delay.planned = PlanResult::Refused(PlanError::DelayPastEnd);
         return delay;
     }
     // What is dropped lasts what its units last, whatever their rates.
     if (delay.units < 0) delay.appliedTicks = -source.index().UnitTime(-delay.units);
     if (delay.appliedTicks > kMaxDelayTicks) {
-        delay.planned = Refused(PlanError::DelayOverAnHour);
+        delay.planned = PlanResult::Refused(PlanError::DelayOverAnHour);
         return delay;
     }
 
@@ -207,7 +186,7 @@ DelayPlan PlanDelay(const Source& source, FrameReader& reader, std::int64_t dela
     } else {
         std::optional<std::vector<Piece>> silence = SilencePieces(source, reader, delay.units);
         if (!silence) {
-            delay.planned = Refused(PlanError::NoSilentFrame);
+            delay.planned = PlanResult::Refused(PlanError::NoSilentFrame);
             return delay;
         }
         const std::int64_t lead = source.firstFrameOffset();

@@ -1,5 +1,7 @@
 #include "engine/FrameHeader.h"
 
+#include "engine/BitStream.h"
+
 namespace engine {
 
 // Frame size code table of A/52: words per syncframe for each frmsizecod,
@@ -40,30 +42,10 @@ constexpr int kReducedRates[3] = {24000, 22050, 16000};
 constexpr int kBlocksPerFrame[4] = {1, 2, 3, 6};  // numblkscod
 constexpr int kSamplesPerBlock = 256;
 
-// Reads bits most significant first from the header's first kHeaderBytes
-// (64 bits), which hold every field decoded here. Taken as one word, so a
-// field costs a shift and not a loop: the walk decodes every frame.
-class BitReader {
-public:
-    explicit BitReader(const std::uint8_t* data) {
-        for (std::size_t i = 0; i < kHeaderBytes; ++i) word_ = word_ << 8 | data[i];
-    }
-    int Read(int count) {
-        const auto value = static_cast<int>((word_ << bit_) >> (64 - count));
-        bit_ += count;
-        return value;
-    }
-    void Skip(int count) { bit_ += count; }
-
-private:
-    std::uint64_t word_ = 0;
-    int bit_ = 0;
-};
-
 HeaderResult Fail(HeaderError error) { return {std::nullopt, error}; }
 
 HeaderResult DecodeAc3(const std::uint8_t* data, int bsid) {
-    BitReader bits(data);
+    BitReader bits(data, kHeaderBytes);
     bits.Skip(32);  // syncword, crc1
     FrameHeader h;
     h.syntax = Syntax::Ac3;
@@ -89,7 +71,7 @@ HeaderResult DecodeAc3(const std::uint8_t* data, int bsid) {
 }
 
 HeaderResult DecodeEac3(const std::uint8_t* data, int bsid) {
-    BitReader bits(data);
+    BitReader bits(data, kHeaderBytes);
     bits.Skip(16);
     FrameHeader h;
     h.syntax = Syntax::Eac3;

@@ -39,21 +39,14 @@ PlannedOutput OutputOfUnits(const Source& source, const Boundaries& at, std::str
     return output;
 }
 
-PlanResult Refuse(PlanError error, std::size_t output = 0) {
-    PlanResult result;
-    result.error = error;
-    result.output = output;
-    return result;
-}
-
 }  // namespace
 
 PlanResult PlanCut(const Source& source, std::int64_t startTick, std::int64_t endTick,
                    const std::string& outputPath) {
     const std::int64_t duration = source.durationTicks();
-    if (startTick >= duration) return Refuse(PlanError::StartNotBeforeDuration);
-    if (endTick > duration) return Refuse(PlanError::EndPastDuration);
-    if (startTick >= endTick) return Refuse(PlanError::StartNotBeforeEnd);
+    if (startTick >= duration) return PlanResult::Refused(PlanError::StartNotBeforeDuration);
+    if (endTick > duration) return PlanResult::Refused(PlanError::EndPastDuration);
+    if (startTick >= endTick) return PlanResult::Refused(PlanError::StartNotBeforeEnd);
     const Boundaries at(source);
     PlanResult result;
     result.plan.outputs.push_back(
@@ -62,11 +55,11 @@ PlanResult PlanCut(const Source& source, std::int64_t startTick, std::int64_t en
 }
 
 PlanResult PlanEqualParts(const Source& source, long long count, const std::string& folder) {
-    if (count < 1) return Refuse(PlanError::NoParts);
-    if (folder.empty()) return Refuse(PlanError::NoOutputFolder);
+    if (count < 1) return PlanResult::Refused(PlanError::NoParts);
+    if (folder.empty()) return PlanResult::Refused(PlanError::NoOutputFolder);
     // More parts than units leave one empty for sure: refused before a
     // plan of them is built, however many were asked for.
-    if (count > source.unitCount()) return Refuse(PlanError::EmptyRange);
+    if (count > source.unitCount()) return PlanResult::Refused(PlanError::EmptyRange);
     const Boundaries at(source);
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
     const __int128 size = source.size();
@@ -90,12 +83,12 @@ long long DurationPartCount(const Source& source, std::int64_t partTicks) {
 
 PlanResult PlanPartsByDuration(const Source& source, std::int64_t partTicks,
                                const std::string& folder) {
-    if (partTicks <= 0) return Refuse(PlanError::PartTooShort);
-    if (folder.empty()) return Refuse(PlanError::NoOutputFolder);
+    if (partTicks <= 0) return PlanResult::Refused(PlanError::PartTooShort);
+    if (folder.empty()) return PlanResult::Refused(PlanError::NoOutputFolder);
     const Boundaries at(source);
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
     const long long count = DurationPartCount(source, partTicks);
-    if (count > source.unitCount()) return Refuse(PlanError::EmptyRange);
+    if (count > source.unitCount()) return PlanResult::Refused(PlanError::EmptyRange);
     PlanResult result;
     std::int64_t first = 0;
     for (long long k = 0; k < count; ++k) {

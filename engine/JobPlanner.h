@@ -71,6 +71,15 @@ struct PlanResult {
     JobPlan plan;
     PlanError error = PlanError::None;
     std::size_t output = 0;  // the output the error concerns
+
+    // A plan refused for `error`, which concerns output `output`: what
+    // every planner returns when it says no.
+    static PlanResult Refused(PlanError error, std::size_t output = 0) {
+        PlanResult result;
+        result.error = error;
+        result.output = output;
+        return result;
+    }
 };
 
 // One output from `startTick` to `endTick`.

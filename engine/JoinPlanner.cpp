@@ -7,16 +7,12 @@ namespace {
 
 JoinPlan Refuse(PlanError error, std::size_t source) {
     JoinPlan plan;
-    plan.planned.error = error;
+    plan.planned = PlanResult::Refused(error);
     plan.source = source;
     return plan;
 }
 
 }  // namespace
-
-bool SameStream(const StreamParameters& a, const StreamParameters& b) {
-    return a.syntax == b.syntax && a.sampleRate == b.sampleRate && a.layout == b.layout && a.channels == b.channels;
-}
 
 bool EndsTruncated(const Source& source) {
     for (const StreamProblem& problem : source.damage())
@@ -29,7 +25,7 @@ JoinPlan PlanJoin(const std::vector<std::shared_ptr<const Source>>& sources, con
     if (sources.empty()) return Refuse(PlanError::EmptyRange, 0);
     if (!force) {
         for (std::size_t k = 0; k < sources.size(); ++k) {
-            if (!SameStream(sources[0]->stream(), sources[k]->stream())) return Refuse(PlanError::SourcesDiffer, k);
+            if (sources[0]->stream().kind != sources[k]->stream().kind) return Refuse(PlanError::SourcesDiffer, k);
             if (EndsTruncated(*sources[k])) return Refuse(PlanError::SourceTruncated, k);
         }
     }

@@ -28,8 +28,6 @@ struct JoinPlan {
 JoinPlan PlanJoin(const std::vector<std::shared_ptr<const Source>>& sources, const std::string& outputPath,
                   bool force);
 
-// Whether two sources are of one format, sample rate and layout.
-bool SameStream(const StreamParameters& a, const StreamParameters& b);
 // Whether the walk of `source` found its last frame cut off.
 bool EndsTruncated(const Source& source);
 

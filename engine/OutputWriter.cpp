@@ -12,6 +12,8 @@
 #include <optional>
 #include <utility>
 
+#include "engine/PathNames.h"
+
 namespace engine {
 namespace {
 
@@ -117,7 +119,7 @@ public:
 
     // Returns 0 or errno.
     int Create(const std::string& folder, const std::string& name) {
-        const std::string stem = folder + "/" + TempStem(name);
+        const std::string stem = PathInFolder(folder, TempStem(name));
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string candidate = stem + RandomSuffix();
             // 0666: the kernel applies the umask and the folder's default
@@ -165,17 +167,6 @@ struct Failure {
 // Every file a job reads: none of them may be written.
 using Sources = std::vector<FileIdentity>;
 
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string NameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // Where a write to `path` lands: the end of its chain of links, which need
 // not exist yet.
 Failure FollowLinks(std::string path, std::string* target) {
@@ -192,8 +183,7 @@ Failure FollowLinks(std::string path, std::string* target) {
         if (static_cast<std::size_t>(n) == sizeof buffer) return {WriteError::CannotCreate, ENAMETOOLONG};
         std::string next(buffer, static_cast<std::size_t>(n));
         if (next.front() != '/') {
-            const auto slash = path.rfind('/');
-            if (slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+            next = GetDirectoryPart(path, Separators::System) + next;
         }
         path = std::move(next);
     }
@@ -207,7 +197,7 @@ WriteError CheckTarget(const std::string& path, const Sources& sources, std::opt
     if (::stat(path.c_str(), &info) != 0) return WriteError::None;
     if (!S_ISREG(info.st_mode)) return WriteError::OutputNotRegular;
     for (const FileIdentity& source : sources)
-        if (info.st_dev == source.device && info.st_ino == source.inode) return WriteError::OutputIsSource;
+        if (SameFile(info, source)) return WriteError::OutputIsSource;
     if (existing) *existing = info;
     return WriteError::None;
 }
@@ -217,7 +207,7 @@ Failure Locate(const std::string& path, const Sources& sources, std::string* tar
                std::optional<struct stat>* existing) {
     if (Failure failure = FollowLinks(path, target)) return failure;
     if (WriteError error = CheckTarget(*target, sources, existing); error != WriteError::None) return {error, 0};
-    if (NameOf(*target).empty()) return {WriteError::CannotCreate, EISDIR};
+    if (ExtractFileName(*target, Separators::System).empty()) return {WriteError::CannotCreate, EISDIR};
     return {};
 }
 
@@ -260,7 +250,7 @@ public:
         if (Failure failure = Locate(output.path, identities_, &target, &replaced)) return failure;
 
         TempFile temp;
-        if (int error = temp.Create(FolderOf(target), NameOf(target))) return {WriteError::CannotCreate, error};
+        if (int error = temp.Create(FolderOf(target, Separators::System), ExtractFileName(target, Separators::System))) return {WriteError::CannotCreate, error};
         if (replaced) KeepOwnerAndMode(temp.fd(), *replaced);
 
         if (Failure failure = WritePieces(temp.fd(), output)) return failure;
@@ -302,7 +292,7 @@ private:
 
     Failure CheckSourcesUnchanged() const {
         for (std::size_t k = 0; k < files_.size(); ++k)
-            if (files_[k] >= 0 && !(IdentityOf(files_[k]) == identities_[k])) return {WriteError::SourceChanged, 0, k};
+            if (files_[k] >= 0 && !Unchanged(files_[k], identities_[k])) return {WriteError::SourceChanged, 0, k};
         return {};
     }
 
@@ -429,7 +419,7 @@ Failure OpenSourceFile(const std::string& path, const FileIdentity& identity, st
     if (::fstat(fd.get(), &info) != 0) return {WriteError::SourceUnreadable, errno, index};
     if (!S_ISREG(info.st_mode)) return {WriteError::SourceUnreadable, 0, index};
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    if (!(IdentityOf(fd.get()) == identity)) return {WriteError::SourceChanged, 0, index};
+    if (!Unchanged(fd.get(), identity)) return {WriteError::SourceChanged, 0, index};
     *file = std::move(fd);
     return {};
 }
@@ -512,7 +502,7 @@ WriteResult WritePlanToDescriptor(const std::string& sourcePath, const FileIdent
     if (::fstat(out, &info) != 0) return Failed(result, 0, {WriteError::WriteFailed, errno});
     if (S_ISREG(info.st_mode))
         for (std::size_t k = 0; k < sources.identities.size(); ++k)
-            if (info.st_dev == sources.identities[k].device && info.st_ino == sources.identities[k].inode)
+            if (SameFile(info, sources.identities[k]))
                 return Failed(result, 0, {WriteError::OutputIsSource, 0, k});
 
     Writer writer(sources.Descriptors(), sources.identities, plan.TotalBytes(), progress, cancel);

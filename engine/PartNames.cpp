@@ -13,10 +13,7 @@ namespace {
 // The extension of the file name of `path` when it is one a stream goes
 // by (".ac3", ".ec3", ".eac3", in any case), as it is written.
 std::string StreamExtensionOf(const std::string& path) {
-    const std::string name = ExtractFileName(path);
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    std::string extension = name.substr(dot);
+    const std::string extension = ExtensionOf(path);
     std::string lower = extension;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

@@ -7,6 +7,7 @@
 
 #include "engine/OutputWriter.h"
 #include "engine/SilentFrames.h"
+#include "engine/UnitFrames.h"
 
 namespace engine {
 namespace {
@@ -14,16 +15,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 using Kind = StreamProblem::Kind;
 
-// Frames of a unit kept to compare it with others and to make a silent
-// unit like it: an independent frame with its dependent substreams, and
-// the other programs' substreams. A unit of more is copied all the same.
-constexpr std::size_t kMaxUnitFrames = 64;
+// A unit of more than kMaxUnitFrames frames is copied all the same, but
+// compared with no other and never made silent.
 // How often progress is reported and the cancel flag looked at.
 constexpr std::int64_t kReportBytes = std::int64_t{4} << 20;
-
-std::int64_t TicksOf(const FrameHeader& header) {
-    return static_cast<std::int64_t>(header.samples) * (kTicksPerSecond / header.sampleRate);
-}
 
 struct Span {
     std::int64_t begin = 0;
@@ -164,7 +159,7 @@ public:
 private:
     static RepairPlan Refused(PlanError error) {
         RepairPlan plan;
-        plan.planned.error = error;
+        plan.planned = PlanResult::Refused(error);
         return plan;
     }
 
@@ -225,7 +220,7 @@ private:
         unit_.emplace();
         unit_->offset = element.offset;
         unit_->tick = tick_;
-        unit_->ticks = TicksOf(element.header);
+        unit_->ticks = UnitTicksOf(element.header);
         tick_ += unit_->ticks;
         ++units_;
         // The check counts no unit for a first frame cut short; its silent

@@ -19,7 +19,7 @@ struct UnitRange {
 
 SegmentPlan Refuse(PlanError error, std::size_t segment = 0, std::size_t other = 0) {
     SegmentPlan plan;
-    plan.planned.error = error;
+    plan.planned = PlanResult::Refused(error);
     plan.segment = segment;
     plan.other = other;
     return plan;
@@ -66,7 +66,7 @@ void AddJoins(const Source& source, std::size_t output, const std::vector<UnitRa
             const std::int64_t after = ranges[i].first;
             const FrameHeader& a = index.RunOf(before).header;
             const FrameHeader& b = index.RunOf(after).header;
-            if (!SameStreamKind(a, b)) joins->push_back({output, tick, before, after, a, b});
+            if (KindOf(a) != KindOf(b)) joins->push_back({output, tick, before, after, a, b});
         }
         tick += index.UnitTime(ranges[i].last) - index.UnitTime(ranges[i].first);
     }
@@ -127,10 +127,6 @@ SegmentPlan PlanRanges(const Source& source, const std::vector<UnitRange>& range
 }
 
 }  // namespace
-
-bool SameStreamKind(const FrameHeader& a, const FrameHeader& b) {
-    return a.syntax == b.syntax && a.sampleRate == b.sampleRate && a.acmod == b.acmod && a.lfe == b.lfe;
-}
 
 SegmentPlan PlanSegments(const Source& source, const SegmentJob& job) {
     const std::vector<Segment>& segments = job.segments;

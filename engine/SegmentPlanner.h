@@ -76,7 +76,4 @@ struct SplitPoint {
 SegmentPlan PlanSplitAt(const Source& source, const std::vector<SplitPoint>& points, const std::string& folder,
                         const std::string& firstName = {});
 
-// Whether two units' headers are of one format, sample rate and layout.
-bool SameStreamKind(const FrameHeader& a, const FrameHeader& b);
-
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "engine/BitStream.h"
 #include "engine/Crc16.h"
 
 namespace engine {
@@ -30,55 +31,6 @@ int ExponentGroups(int strategy) {
     const int groupSize = 3 << (strategy - 1);
     return (kEndMantissa - 1 + groupSize - 3) / groupSize;
 }
-
-// Reads the model's bits, most significant first. Past the end it reads
-// zeros and remembers that it ran over.
-class BitReader {
-public:
-    BitReader(const std::uint8_t* data, std::size_t size) : data_(data), bits_(size * 8) {}
-    std::uint32_t Get(int count) {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i, ++bit_) {
-            const int b = bit_ < bits_ ? (data_[bit_ >> 3] >> (7 - (bit_ & 7))) & 1 : 0;
-            value = value << 1 | static_cast<std::uint32_t>(b);
-        }
-        if (bit_ > bits_) overrun_ = true;
-        return value;
-    }
-    void Skip(int count) { bit_ += static_cast<std::size_t>(count); }
-    bool overrun() const { return overrun_; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t bits_;
-    std::size_t bit_ = 0;
-    bool overrun_ = false;
-};
-
-// Writes bits, most significant first, into a frame of zeros. Past the end
-// it writes nothing and remembers that the frame was too small.
-class BitWriter {
-public:
-    explicit BitWriter(std::vector<std::uint8_t>& frame) : frame_(frame), bits_(frame.size() * 8) {}
-    void Put(std::uint32_t value, int count) {
-        for (int i = count - 1; i >= 0; --i, ++bit_) {
-            if (bit_ >= bits_) {
-                overflow_ = true;
-                continue;
-            }
-            if ((value >> i) & 1) frame_[bit_ >> 3] |= static_cast<std::uint8_t>(0x80 >> (bit_ & 7));
-        }
-    }
-    void Zeros(int count) { Put(0, count); }
-    std::size_t position() const { return bit_; }
-    bool overflow() const { return overflow_; }
-
-private:
-    std::vector<std::uint8_t>& frame_;
-    std::size_t bits_;
-    std::size_t bit_ = 0;
-    bool overflow_ = false;
-};
 
 struct Choices {
     int strategy = kD45;      // chexpstr of the first block
@@ -112,7 +64,7 @@ public:
 
 private:
     std::uint32_t Copy(int bits) {
-        const std::uint32_t value = in_.Get(bits);
+        const std::uint32_t value = in_.Read(bits);
         out_.Put(value, bits);
         return value;
     }
@@ -129,7 +81,7 @@ private:
         out_.Put(0x0B77, 16);
         out_.Zeros(16);  // crc1, solved for once the frame is complete
         Copy(2);         // fscod
-        in_.Get(6);
+        in_.Read(6);
         out_.Put(static_cast<std::uint32_t>(sizeField_), 6);  // frmsizecod
         Copy(5);         // bsid
         Copy(3);         // bsmod
@@ -160,7 +112,7 @@ private:
         out_.Put(0x0B77, 16);
         const auto strmtyp = static_cast<int>(Copy(2));
         Copy(3);  // substreamid
-        in_.Get(11);
+        in_.Read(11);
         out_.Put(static_cast<std::uint32_t>(sizeField_), 11);  // frmsiz
         const auto fscod = static_cast<int>(Copy(2));
         const auto numblkscod = static_cast<int>(Copy(2));  // fscod2 when fscod is 3
@@ -221,11 +173,11 @@ private:
     }
 
     void CopyAddbsi() {
-        if (!in_.Get(1)) {
+        if (!in_.Read(1)) {
             out_.Zeros(1);
             return;
         }
-        const auto length = static_cast<int>(in_.Get(6));
+        const auto length = static_cast<int>(in_.Read(6));
         if (!choices_.keepAddbsi) {
             out_.Zeros(1);
             return;

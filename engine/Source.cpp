@@ -7,6 +7,7 @@
 #include "engine/ByteSource.h"
 #include "engine/FrameChain.h"
 #include "engine/StreamCheck.h"
+#include "engine/UnitFrames.h"
 
 namespace engine {
 
@@ -76,30 +77,19 @@ private:
     // The stream as its first unit has it: the independent frame and the
     // frames that follow it up to the next unit.
     static StreamParameters DescribeStream(FrameReader& reader, const Frame& first) {
-        StreamParameters stream;
         const FrameHeader& h = first.header;
+        UnitShape unit(h);
+        const std::vector<Frame> frames = FramesOfUnit(reader, first.offset);
+        for (std::size_t i = 1; i < frames.size(); ++i) unit.Add(frames[i].header);
+        StreamParameters stream;
+        stream.kind = unit.kind();
         stream.syntax = h.syntax;
         stream.sampleRate = h.sampleRate;
         stream.samplesPerUnit = h.samples;
-        int fullBand = h.FullBandChannels();
-        bool lfe = h.lfe;
-        std::int64_t unitBytes = h.frameBytes;
-        ChainWalker walker(reader, first.End());
-        for (int i = 0; i < 16; ++i) {
-            const std::optional<ChainElement> element = walker.Next();
-            if (!element || element->kind != ChainElement::Kind::Frame || element->header.StartsUnit()) break;
-            if (element->header.streamType == StreamType::Dependent) {
-                stream.dependentSubstreams = true;
-                fullBand += element->header.FullBandChannels();
-                lfe = lfe || element->header.lfe;
-            }
-            unitBytes += element->length;
-        }
-        stream.channels = fullBand + (lfe ? 1 : 0);
-        stream.layout = LayoutName(h.acmod, fullBand, lfe);
-        stream.bitRate = h.syntax == Syntax::Ac3
-                             ? h.bitRate
-                             : static_cast<int>(unitBytes * 8 * h.sampleRate / h.samples);
+        stream.dependentSubstreams = unit.dependentSubstreams();
+        stream.channels = stream.kind.fullBand + (stream.kind.lfe ? 1 : 0);
+        stream.layout = LayoutName(h.acmod, stream.kind.fullBand, stream.kind.lfe);
+        stream.bitRate = unit.BitRate();
         return stream;
     }
 };

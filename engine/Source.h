@@ -13,6 +13,7 @@
 #include "engine/FileIdentity.h"
 #include "engine/FrameHeader.h"
 #include "engine/StreamWalk.h"
+#include "engine/UnitFrames.h"
 
 namespace engine {
 
@@ -24,6 +25,8 @@ struct StreamParameters {
     int bitRate = 0;           // bit/s of the whole unit
     int samplesPerUnit = 0;
     bool dependentSubstreams = false;
+    // What a join of sources compares: format, rate and layout.
+    StreamKind kind;
 
     std::string FormatName() const { return syntax == Syntax::Ac3 ? "AC3" : "E-AC3"; }
 };

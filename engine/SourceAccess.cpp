@@ -18,7 +18,7 @@ SourceAccess::SourceAccess(const Source& source)
       reader_(window_) {
     if (file_->status() != FileSource::Status::Ok)
         status_ = Status::CannotOpen;
-    else if (!(file_->identity() == source.identity()))
+    else if (!Unchanged(file_->fd(), source.identity()))
         status_ = Status::Changed;
 }
 

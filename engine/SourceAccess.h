@@ -20,6 +20,10 @@ public:
 
     Status status() const { return status_; }
     FrameReader& reader() { return reader_; }
+    // The bytes read: the file, or those given.
+    ByteSource& bytes() { return bytes_; }
+    // The file opened, or null for bytes given.
+    FileSource* file() { return file_.get(); }
 
 private:
     std::unique_ptr<FileSource> file_;

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 
+#include "engine/SourceAccess.h"
+
 namespace engine {
 
 CheckReport CheckStream(const Source& source, ByteSource& bytes, WalkProgress* progress,
@@ -19,19 +21,16 @@ CheckReport CheckStream(const Source& source, ByteSource& bytes, WalkProgress* p
 }
 
 CheckReport CheckSourceFile(const Source& source, WalkProgress* progress, const std::atomic<bool>* cancel) {
-    FileSource file(source.path());
+    SourceAccess access(source);
     CheckReport report;
-    if (file.status() != FileSource::Status::Ok) {
-        report.status = CheckReport::Status::CannotOpen;
-        return report;
-    }
-    if (!(file.identity() == source.identity())) {
-        report.status = CheckReport::Status::SourceChanged;
-        return report;
+    switch (access.status()) {
+    case SourceAccess::Status::CannotOpen: report.status = CheckReport::Status::CannotOpen; return report;
+    case SourceAccess::Status::Changed: report.status = CheckReport::Status::SourceChanged; return report;
+    case SourceAccess::Status::Ok: break;
     }
     // Front to back: let the kernel read well ahead of the check.
-    ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return CheckStream(source, file, progress, cancel);
+    ::posix_fadvise(access.file()->fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return CheckStream(source, access.bytes(), progress, cancel);
 }
 
 }  // namespace engine

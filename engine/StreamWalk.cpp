@@ -8,6 +8,7 @@
 
 #include "engine/Crc16.h"
 #include "engine/FrameChain.h"
+#include "engine/UnitFrames.h"
 
 namespace engine {
 namespace {
@@ -21,51 +22,6 @@ constexpr std::int64_t kReportBytes = std::int64_t{4} << 20;
 // A whole frame and the header after it, in one view of the window: asking
 // for them separately would make the window read its last frame twice.
 constexpr std::size_t kFrameView = kMaxFrameBytes + kHeaderBytes;
-
-// What a unit is made of, as far as a change of stream is concerned.
-struct UnitShape {
-    Syntax syntax = Syntax::Ac3;
-    int sampleRate = 0;
-    int samples = 0;
-    int acmod = 0;
-    int fullBand = 0;
-    bool lfe = false;
-    int nominalBitRate = 0;  // AC3: from the frame-size code
-    std::int64_t bytes = 0;  // every frame of the unit, by their headers
-    int frames = 0;
-
-    explicit UnitShape(const FrameHeader& h)
-        : syntax(h.syntax), sampleRate(h.sampleRate), samples(h.samples), acmod(h.acmod),
-          fullBand(h.FullBandChannels()), lfe(h.lfe), nominalBitRate(h.bitRate), bytes(h.frameBytes), frames(1) {}
-
-    // A frame after the unit's first: a dependent substream adds its
-    // channels, as the source's description counts them.
-    void Add(const FrameHeader& h) {
-        if (h.streamType == StreamType::Dependent) {
-            fullBand += h.FullBandChannels();
-            lfe = lfe || h.lfe;
-        }
-        bytes += h.frameBytes;
-        ++frames;
-    }
-
-    bool SameBitRate(const UnitShape& other) const {
-        if (syntax == Syntax::Ac3) return nominalBitRate == other.nominalBitRate;
-        // E-AC3 has no rate code, only sizes. At 44.1 kHz an encoder keeps
-        // the rate by making some frames a word longer than others, so
-        // units of one rate differ by up to a word a frame; bytes per sample
-        // are compared with that much slack.
-        const std::int64_t a = bytes * other.samples;
-        const std::int64_t b = other.bytes * samples;
-        const std::int64_t slack = 2 * std::max(frames, other.frames) * std::max(samples, other.samples);
-        return std::abs(a - b) <= slack;
-    }
-
-    bool SameStream(const UnitShape& other) const {
-        return syntax == other.syntax && sampleRate == other.sampleRate && acmod == other.acmod &&
-               fullBand == other.fullBand && lfe == other.lfe && SameBitRate(other);
-    }
-};
 
 // The headers of the last two frames decoded, by their bytes. A stream
 // repeats one header frame after frame, or two (at 44.1 kHz, frames of two
@@ -234,8 +190,8 @@ private:
     // also count as two changes of layout.
     void FinishUnit() {
         if (!unit_) return;
-        if (!unit_->broken || unit_->shape.syntax == Syntax::Ac3) {
-            if (lastWhole_ && !lastWhole_->SameStream(unit_->shape)) {
+        if (!unit_->broken || unit_->shape.kind().syntax == Syntax::Ac3) {
+            if (lastWhole_ && StreamChanges(*lastWhole_, unit_->shape)) {
                 // A unit whose last frame is truncated ends with the file.
                 const StreamProblem change{StreamProblem::Kind::Change, unit_->offset,
                                            std::min(unit_->end, size_) - unit_->offset, unit_->tick};

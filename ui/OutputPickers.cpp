@@ -25,13 +25,8 @@ void MainDialog::OnBrowseOutputDir() {
 }
 
 void MainDialog::OnBrowseOutputFile() {
-    // The save dialog opens in the folder of the current output file: the
-    // text before the last separator, "/" for a file in the root folder,
-    // "." for a bare name.
-    const std::string& outputFile = session_.OutputFile();
-    const std::size_t nameStart = engine::FileNameStart(outputFile);
-    std::string initialDir = nameStart == 0 ? std::string(".")
-                                            : outputFile.substr(0, std::max<std::size_t>(nameStart - 1, 1));
+    // The save dialog opens in the folder of the current output file.
+    std::string initialDir = engine::FolderOf(session_.OutputFile());
     auto chosen = Ui().SaveFileDialog(
         {ui::kSelectOutputTitle, ui::kAc3OutputFilter, ui::kAc3Pattern, std::move(initialDir), {}, {}});
     if (!chosen) return;

@@ -3,6 +3,7 @@
 // back as it was.
 #include <gtest/gtest.h>
 
+#include "cutlist/ClockTime.h"
 #include "cutlist/CutList.h"
 
 namespace {
@@ -246,3 +247,49 @@ TEST(ChaptersTest, RefusesBadLinesByNumber) {
 }
 
 }  // namespace
+
+// The one clock the cut lists, the chapter files and the command line
+// read. Each used to read it its own way: a list took a time a fraction
+// past the limit that the command line refused, and a field of too many
+// digits is "too large" on the command line but "not a time" in a list;
+// the reading now says which, and each words it.
+TEST(ClockTimeTest, OneReadingForListsAndTheCommandLine) {
+    using cutlist::ClockError;
+    const struct {
+        const char* text;
+        std::int64_t milliseconds;  // -1: refused
+        ClockError error;
+    } cases[] = {
+        {"01:02:03.456", 3'723'456, ClockError::None},
+        {"90:00", 5'400'000, ClockError::None},
+        {"007.5000", 7'500, ClockError::None},
+        {"277777:46:40", 1'000'000'000'000, ClockError::None},  // the limit itself
+        {"277777:46:40.001", -1, ClockError::TooLarge},         // a millisecond past it
+        {"999999999.9995", -1, ClockError::FinerThanMillisecond},
+        {"99999999999999", -1, ClockError::TooManyDigits},
+        {"00000000000000000010", 10'000, ClockError::None},  // leading zeros are no digits
+        {"9999999999", -1, ClockError::TooLarge},
+        {"1:60", -1, ClockError::PlaceOver59},
+        {"1:005", -1, ClockError::PlaceOver59},
+        {"1:2:60.5", -1, ClockError::PlaceOver59},
+        {"1:2:3:4", -1, ClockError::NotAClock},
+        {"1::2", -1, ClockError::NotAClock},
+        {"12.", -1, ClockError::NotAClock},
+        {".5", -1, ClockError::NotAClock},
+        {"1:-5", -1, ClockError::NotAClock},
+        {"", -1, ClockError::NotAClock},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const cutlist::ClockReading reading = cutlist::ReadClock(c.text);
+        EXPECT_EQ(reading.error, c.error);
+        if (c.milliseconds < 0)
+            EXPECT_FALSE(reading.milliseconds.has_value());
+        else
+            EXPECT_EQ(reading.milliseconds, c.milliseconds);
+    }
+    // The two readers word what is not of the form, and too many digits,
+    // each its own way; the rest in the same words.
+    EXPECT_NE(cutlist::ParseListTime("99999999999999").error.find("not a time"), std::string::npos);
+    EXPECT_NE(cutlist::ParseListTime("277777:46:40.001").error.find("too large"), std::string::npos);
+}
