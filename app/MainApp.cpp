@@ -27,6 +27,6 @@ bool MainApp::InitInstance() {
     services_.profile.SetRegistryKey("Pellimor");
     MainDialog dialog(services_, nullptr);
     dialog.m_pathToOpenAtStart = m_pathToOpen;
-    dialog.DoModal();
+    dialog.Run();
     return false;
 }

@@ -13,12 +13,12 @@ public:
         ui_ = &ui;
         id_ = id;
     }
-    int GetDlgCtrlID() const { return id_; }
+    int Id() const { return id_; }
 
-    void ShowWindow(bool show) { ui_->ShowControl(id_, show); }
-    bool IsWindowVisible() const { return ui_->IsControlVisible(id_); }
-    std::string GetWindowText() const { return ui_->GetControlText(id_); }
-    void SetWindowText(const std::string& text) { ui_->SetControlText(id_, text); }
+    void Show(bool show) { ui_->ShowControl(id_, show); }
+    bool IsShown() const { return ui_->IsControlVisible(id_); }
+    std::string Text() const { return ui_->GetControlText(id_); }
+    void SetText(const std::string& text) { ui_->SetControlText(id_, text); }
 
     // Up-down controls.
     void SetSpinRange(int low, int high) { ui_->SetSpinRange(id_, low, high); }

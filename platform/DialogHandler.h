@@ -8,7 +8,7 @@
 namespace platform {
 
 // The messages posted to the main dialog (UiServices::PostMessage), which
-// its WindowProc gets back on the user-interface thread.
+// its OnPostedMessage gets back on the user-interface thread.
 enum DialogMessage : unsigned {
     Command = 1,         // param: the command id, run as that button's click
     PositionPolled = 2,  // the player polled its position
@@ -27,17 +27,22 @@ enum class Shortcut {
     Open,          // Ctrl+O: the file dialog of "Open AC3"
 };
 
-// Dialog result codes.
-inline constexpr int IDOK = 1;
-inline constexpr int IDCANCEL = 2;
+// How the main dialog ended: Enter (the fields hold numbers) or Esc, the
+// close box and the window menu's Close. The scenario driver prints the
+// number.
+enum class DialogEnd { Accepted = 1, Cancelled = 2 };
+
+// The window menu's Close, numbered as the scenario scripts number it; the
+// items the dialog appends to that menu carry their own ids.
+inline constexpr unsigned kWindowMenuClose = 0xF060;
 
 class DialogHandler {
 public:
     virtual ~DialogHandler() = default;
 
     // The controls exist and show their template texts.
-    virtual bool OnInitDialog() = 0;
-    // The dialog is going away (after EndDialog).
+    virtual bool OnStart() = 0;
+    // The dialog is going away (after CloseMainDialog).
     virtual void OnDestroy() = 0;
 
     // A push button or radio button was clicked, or a command was posted
@@ -51,14 +56,15 @@ public:
     // it is the moment the slider reports that it let the mouse go.
     virtual void OnSliderButton(int id, bool down) = 0;
 
-    virtual void OnSysCommand(unsigned command) = 0;
+    // An item of the window menu (the title bar's menu) was chosen.
+    virtual void OnWindowMenu(unsigned command) = 0;
     virtual void OnClose() = 0;   // the close box, Alt+F4
     virtual void OnOK() = 0;      // Enter outside a push button
     virtual void OnCancel() = 0;  // Esc
     virtual void OnHelpKey() = 0; // F1
     virtual void OnPaint(bool minimized) = 0;
     // A message posted with UiServices::PostMessage.
-    virtual void WindowProc(unsigned message, int param) = 0;
+    virtual void OnPostedMessage(unsigned message, int param) = 0;
     // The user changed the text of edit `id`.
     virtual void OnEditChange(int /*id*/) {}
     // Files were dropped on the dialog.

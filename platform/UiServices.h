@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "platform/DialogHandler.h"
 
-class DialogHandler;
+namespace platform {
 
 enum class BoxKind {
     Dialog,     // modal to the main dialog, the caller's caption, no icon
@@ -84,12 +84,11 @@ class UiServices {
 public:
     virtual ~UiServices() = default;
 
-    // Runs the main dialog modally: builds its controls from the main dialog
-    // template, calls handler.OnInitDialog(), routes the user's actions to the
-    // handler until EndDialog, then calls handler.OnDestroy(). Returns the
-    // code given to EndDialog.
-    virtual int RunMainDialog(DialogHandler& handler) = 0;
-    virtual void EndDialog(int code) = 0;
+    // Runs the main dialog: makes its controls, calls handler.OnStart(),
+    // routes the user's actions to the handler until CloseMainDialog, then
+    // calls handler.OnDestroy(). Returns how CloseMainDialog ended it.
+    virtual DialogEnd RunMainDialog(DialogHandler& handler) = 0;
+    virtual void CloseMainDialog(DialogEnd end) = 0;
 
     virtual BoxAnswer MessageBox(const MessageBoxSpec& box) = 0;
 
@@ -114,7 +113,7 @@ public:
     // Asks for a repaint of the main dialog; the handler's OnPaint runs when
     // the event loop gets to it.
     virtual void InvalidateDialog() = 0;
-    // Queues `message` for the main dialog's DialogHandler::WindowProc.
+    // Queues `message` for the main dialog's DialogHandler::OnPostedMessage.
     // Safe to call from any thread.
     virtual void PostMessage(unsigned message, int param) = 0;
 

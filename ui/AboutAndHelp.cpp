@@ -35,7 +35,7 @@ void MainDialog::OnClose() {
     services_.profile.WriteProfileString("Option", "output_folder", session_.OutputFolder());
     DestroyPreview();
     PromptForUpdate(services_, kProductHomePageUrl);
-    Ui().EndDialog(platform::IDCANCEL);
+    Ui().CloseMainDialog(platform::DialogEnd::Cancelled);
 }
 
 void PromptForUpdate(platform::Services& services, const std::string& url) {

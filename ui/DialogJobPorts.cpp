@@ -13,7 +13,7 @@ void ShowMessageText(MainDialog& dialog, const Message& message, std::initialize
                      const std::string& more) {
     const std::string text = FormatText(message.text, values) + more;
     if (message.box == Box::App)
-        dialog.AfxMessageBox(text);
+        dialog.ShowProgramMessage(text);
     else
         dialog.MessageBox(text, message.caption);
 }

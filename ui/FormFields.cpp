@@ -53,12 +53,12 @@ std::optional<application::CutForm> MainDialog::ReadCutForm() {
 std::optional<application::EqualPartsForm> MainDialog::ReadEqualPartsForm() {
     const std::optional<int> count = ReadInteger(res::IDC_PART_COUNT);
     if (!count) return std::nullopt;
-    return application::EqualPartsForm{*count, m_editOutputDir.GetWindowText()};
+    return application::EqualPartsForm{*count, m_editOutputDir.Text()};
 }
 
 application::TimedPartsForm MainDialog::ReadTimedPartsForm() {
-    return {engine::TicksFromMilliseconds(ui::ReadSplitMilliseconds(m_editSplitTime.GetWindowText())),
-            m_editOutputDir.GetWindowText()};
+    return {engine::TicksFromMilliseconds(ui::ReadSplitMilliseconds(m_editSplitTime.Text())),
+            m_editOutputDir.Text()};
 }
 
 std::optional<application::DelayForm> MainDialog::ReadDelayForm() {

@@ -10,9 +10,7 @@ using namespace res;
 
 namespace {
 
-inline constexpr unsigned SC_CLOSE = 0xF060;
-
-// Which handler a command id runs: the dialog's message map.
+// Which handler a command id runs.
 struct CommandEntry {
     int id;
     void (MainDialog::*handler)();
@@ -49,19 +47,19 @@ MainDialog::MainDialog(platform::Services& services, void* /*parent*/)
 
 MainDialog::~MainDialog() = default;
 
-int MainDialog::DoModal() { return Ui().RunMainDialog(*this); }
+platform::DialogEnd MainDialog::Run() { return Ui().RunMainDialog(*this); }
 
 void MainDialog::MessageBox(const std::string& text, const std::string& caption) {
     Ui().MessageBox({platform::BoxKind::Dialog, caption, text, platform::BoxButtons::Ok,
                      platform::BoxIcon::None});
 }
 
-void MainDialog::AfxMessageBox(const std::string& text) {
+void MainDialog::ShowProgramMessage(const std::string& text) {
     Ui().MessageBox({platform::BoxKind::App, services_.system.ApplicationName(), text,
                      platform::BoxButtons::Ok, platform::BoxIcon::Exclamation});
 }
 
-bool MainDialog::OnInitDialog() {
+bool MainDialog::OnStart() {
     auto& ui = Ui();
     m_spinSplitTime.Attach(ui, IDC_SPLIT_TIME_SPIN);
     m_editSplitTime.Attach(ui, IDC_SPLIT_TIME);
@@ -90,12 +88,12 @@ bool MainDialog::OnInitDialog() {
     m_spinPartCount.SetSpinRange(1, 10000);
 
     session_.SetOutputFolder(ReadOutputLocation("output_folder", PlainDefaultOutputFolder(services_.system)));
-    m_editOutputDir.SetWindowText(session_.OutputFolder());
+    m_editOutputDir.SetText(session_.OutputFolder());
     session_.SetOutputFile(ReadOutputLocation("output_cut_file", PlainDefaultOutputFile(services_.system)));
     ui.SetControlText(IDC_OUTPUT_FILE, session_.OutputFile());
 
     m_spinSplitTime.SetSpinRange(1, 10000);
-    m_editSplitTime.SetWindowText("60");
+    m_editSplitTime.SetText("60");
 
     ui.SetControlText(IDC_DELAY, "0");
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
@@ -135,13 +133,13 @@ void MainDialog::OnSliderButton(int id, bool down) {
         m_sliderSeek.OnButtonUp();
 }
 
-void MainDialog::OnSysCommand(unsigned command) {
+void MainDialog::OnWindowMenu(unsigned command) {
     if ((command & 0xFFF0) == IDM_ABOUTBOX) {
         Ui().RunAboutBox();
         return;
     }
     // The window menu's Close arrives as the close box does.
-    if ((command & 0xFFF0) == SC_CLOSE) OnClose();
+    if ((command & 0xFFF0) == platform::kWindowMenuClose) OnClose();
 }
 
 // Enter ends the dialog once the times and the count of parts hold
@@ -150,15 +148,15 @@ void MainDialog::OnOK() {
     const std::optional<application::CutForm> cut = ReadCutForm();
     if (!cut) return;
     session_.SetOutputFile(cut->outputFile);
-    if (ReadEqualPartsForm()) Ui().EndDialog(platform::IDOK);
+    if (ReadEqualPartsForm()) Ui().CloseMainDialog(platform::DialogEnd::Accepted);
 }
 
-void MainDialog::OnCancel() { Ui().EndDialog(platform::IDCANCEL); }
+void MainDialog::OnCancel() { Ui().CloseMainDialog(platform::DialogEnd::Cancelled); }
 
 // F1 does nothing: help is the "Help" button.
 void MainDialog::OnHelpKey() {}
 
-void MainDialog::WindowProc(unsigned message, int param) {
+void MainDialog::OnPostedMessage(unsigned message, int param) {
     switch (message) {
     case platform::DialogMessage::PositionPolled: RefreshPosition(); return;
     case platform::DialogMessage::Command: OnCommand(param); return;

@@ -28,25 +28,25 @@ public:
     MainDialog(const MainDialog&) = delete;
     MainDialog& operator=(const MainDialog&) = delete;
 
-    // Runs the dialog modally; returns IDOK or IDCANCEL.
-    int DoModal();
+    // Runs the dialog until it ends; says how it ended.
+    platform::DialogEnd Run();
 
     // What the dialog works on: the open source and the output locations.
     const application::Session& Session() const { return session_; }
 
     // --- platform::DialogHandler ---
-    bool OnInitDialog() override;
+    bool OnStart() override;
     void OnDestroy() override;
     void OnCommand(int id) override;
     bool OnSpinStep(int id, int pos, int delta) override;
     void OnSliderButton(int id, bool down) override;
-    void OnSysCommand(unsigned command) override;
+    void OnWindowMenu(unsigned command) override;
     void OnClose() override;
     void OnOK() override;
     void OnCancel() override;
     void OnHelpKey() override;
     void OnPaint(bool minimized) override;
-    void WindowProc(unsigned message, int param) override;
+    void OnPostedMessage(unsigned message, int param) override;
     void OnDropFiles(const std::vector<std::string>& paths) override;
     bool OnShortcut(platform::Shortcut key) override;
 
@@ -120,7 +120,7 @@ public:
     void OnCheckStream();
 
     // --- Keys, dropped files, the command line's file (ui/Shortcuts.cpp) ---
-    // DialogMessage::OpenAtStart, posted from OnInitDialog, so that a
+    // DialogMessage::OpenAtStart, posted from OnStart, so that a
     // message box about the file appears over the dialog.
     void OnOpenAtStart();
 
@@ -180,7 +180,7 @@ public:
     // Modal to the dialog, one OK button, no icon.
     void MessageBox(const std::string& text, const std::string& caption);
     // Modal to the dialog, the application's name as caption, exclamation icon.
-    void AfxMessageBox(const std::string& text);
+    void ShowProgramMessage(const std::string& text);
 
     platform::Services& Services() { return services_; }
     platform::UiServices& Ui() { return services_.ui; }

@@ -21,7 +21,7 @@ void MainDialog::OnBrowseOutputDir() {
     // Saved and shown also after a cancel: the edit then drops what was
     // typed into it since a job last took it over.
     Services().profile.WriteProfileString("Option", "output_folder", session_.OutputFolder());
-    m_editOutputDir.SetWindowText(session_.OutputFolder());
+    m_editOutputDir.SetText(session_.OutputFolder());
 }
 
 void MainDialog::OnBrowseOutputFile() {

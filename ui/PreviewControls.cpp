@@ -57,16 +57,16 @@ void MainDialog::DestroyPreview() {
 }
 
 void MainDialog::RefreshPosition() {
-    if (m_staticPosition.GetDlgCtrlID() == 0) return;  // not attached yet
+    if (m_staticPosition.Id() == 0) return;  // not attached yet
     // While the user drags the slider, its thumb follows the mouse.
     if (m_sliderSeek.Dragging()) return;
     if (!m_preview) {
-        m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), session_.Source().get()));
+        m_staticPosition.SetText(PositionText(platform::MediaTime(0), session_.Source().get()));
         return;
     }
     const auto position = m_preview->Position().count();
     const auto end = m_preview->End().count();
-    m_staticPosition.SetWindowText(PositionText(m_preview->Position(), session_.Source().get()));
+    m_staticPosition.SetText(PositionText(m_preview->Position(), session_.Source().get()));
     // Until the first poll the end of the media is not known.
     m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
@@ -123,7 +123,7 @@ void MainDialog::OnEndTime() {
 void MainDialog::OnClosePreview() {
     DestroyPreview();
     session_.Close();
-    m_staticPosition.SetWindowText(PositionText(platform::MediaTime(0), nullptr));
+    m_staticPosition.SetText(PositionText(platform::MediaTime(0), nullptr));
     // Only what belonged to the source: what is typed elsewhere stays.
     ShowSourceLabel();
     ShowTime(kStartTime, 0);

@@ -26,10 +26,10 @@ void MainDialog::OnPartCountStep(int pos, int delta) { UpdatePartSizeLabel(pos +
 void MainDialog::UpdatePartSizeLabel(int count) {
     const std::shared_ptr<const engine::Source>& source = session_.Source();
     if (count < 1 || !source) {
-        m_staticPartSize.SetWindowText("");
+        m_staticPartSize.SetText("");
         return;
     }
     const std::int64_t kb = source->size() / count / 1024;
-    m_staticPartSize.SetWindowText(
+    m_staticPartSize.SetText(
         ui::FormatText(ui::kPartSizeKb, {std::to_string(static_cast<int>(static_cast<std::uint32_t>(kb)))}));
 }

@@ -66,13 +66,13 @@ const ScriptedUi::Control* ScriptedUi::Find(int id) const {
     return nullptr;
 }
 
-int ScriptedUi::RunMainDialog(DialogHandler& handler) {
+DialogEnd ScriptedUi::RunMainDialog(DialogHandler& handler) {
     controls_.clear();
     for (const auto& t : res::MainDialogTemplate().controls)
         controls_.push_back({t.id, static_cast<int>(t.kind), t.text});
     handler_ = &handler;
     ended_ = false;
-    handler.OnInitDialog();
+    handler.OnStart();
     paintPending_ = true;  // the first display paints the dialog
     Settle();
     if (scenario_ && !ended_) scenario_();
@@ -82,14 +82,14 @@ int ScriptedUi::RunMainDialog(DialogHandler& handler) {
     }
     handler.OnDestroy();
     handler_ = nullptr;
-    out_ << "exit " << exitCode_ << '\n';
-    return exitCode_;
+    out_ << "exit " << static_cast<int>(end_) << '\n';
+    return end_;
 }
 
-void ScriptedUi::EndDialog(int code) {
+void ScriptedUi::CloseMainDialog(DialogEnd end) {
     if (ended_) return;
     ended_ = true;
-    exitCode_ = code;
+    end_ = end;
 }
 
 void ScriptedUi::Settle() {
@@ -166,7 +166,7 @@ void ScriptedUi::FocusControl(int id) { out_ << "focus " << id << NameSuffix(id)
 
 void ScriptedUi::PostMessage(unsigned message, int param) {
     loop_.Post([this, message, param] {
-        if (handler_ != nullptr && !ended_) handler_->WindowProc(message, param);
+        if (handler_ != nullptr && !ended_) handler_->OnPostedMessage(message, param);
     });
 }
 

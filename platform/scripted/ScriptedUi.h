@@ -61,8 +61,8 @@ public:
     std::ostream& Out() { return out_; }
 
     // --- UiServices ---
-    int RunMainDialog(DialogHandler& handler) override;
-    void EndDialog(int code) override;
+    DialogEnd RunMainDialog(DialogHandler& handler) override;
+    void CloseMainDialog(DialogEnd end) override;
     BoxAnswer MessageBox(const MessageBoxSpec& box) override;
     void SetDialogIcon(int) override {}
     void AppendSystemMenuItem(int, const std::string&) override {}
@@ -118,7 +118,7 @@ private:
     int reportRepairs_ = 0;
     std::deque<int> cancelAt_;
     bool ended_ = false;
-    int exitCode_ = IDCANCEL;
+    DialogEnd end_ = DialogEnd::Cancelled;
     bool paintPending_ = false;
 };
 

@@ -25,9 +25,6 @@
 namespace platform::wx {
 namespace {
 
-// The window menu's own commands, as the window system numbers them.
-constexpr unsigned SC_CLOSE = 0xF060;
-
 enum MenuItemId { kMinimizeItem = wxID_HIGHEST + 1, kCloseItem, kFirstAppendedItem };
 
 // Texts as wide as the widest a field or label shows.
@@ -657,10 +654,10 @@ void WxMainDialog::ShowWindowMenu(const wxPoint& where) {
     if (chosen == kMinimizeItem) {
         Iconize(true);
     } else if (chosen == kCloseItem) {
-        handler_->OnSysCommand(SC_CLOSE);
+        handler_->OnWindowMenu(kWindowMenuClose);
     } else if (chosen >= kFirstAppendedItem &&
                chosen < kFirstAppendedItem + static_cast<int>(windowMenuItems_.size())) {
-        handler_->OnSysCommand(static_cast<unsigned>(windowMenuItems_[chosen - kFirstAppendedItem].first));
+        handler_->OnWindowMenu(static_cast<unsigned>(windowMenuItems_[chosen - kFirstAppendedItem].first));
     }
 }
 

@@ -6,6 +6,8 @@
 #include <wx/utils.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -39,6 +41,14 @@ private:
     std::string text_;
 };
 
+// Test hook: with QUORVANE_TEST_CANCEL_SEEN set, the file it names is made
+// once the box has taken the user's Cancel, so that a GUI test holding the
+// job can let it go on only then.
+void NoteCancelTaken() {
+    if (const char* path = std::getenv("QUORVANE_TEST_CANCEL_SEEN"); path != nullptr && *path != '\0')
+        std::ofstream{path};
+}
+
 // A job this short finishes before a box would be worth reading.
 constexpr long kShowAfterMs = 500;
 constexpr unsigned long kPollMs = 40;
@@ -65,8 +75,10 @@ void WxUi::RunWithProgress(const std::string& title, const std::function<void(Pr
         }
         if (box) {
             // 100 would end the box before the job has returned.
-            if (!report.CancelRequested() && !box->Update(std::min(percent, 99), wxString::FromUTF8(text)))
+            if (!report.CancelRequested() && !box->Update(std::min(percent, 99), wxString::FromUTF8(text))) {
                 report.Cancel();
+                NoteCancelTaken();
+            }
             else if (report.CancelRequested())
                 box->Pulse();
         } else {

@@ -61,15 +61,15 @@ Rect WxUi::MainDialogRect() const {
 }
 
 // The main dialog has no owner, so running it "modally" disables nothing:
-// it is shown and the application's main loop runs until EndDialog. Other
+// it is shown and the application's main loop runs until CloseMainDialog. Other
 // top-level windows (the preview, the help viewer) stay usable meanwhile.
-int WxUi::RunMainDialog(DialogHandler& handler) {
+DialogEnd WxUi::RunMainDialog(DialogHandler& handler) {
     handler_ = &handler;
     ended_ = false;
-    exitCode_ = IDCANCEL;
+    end_ = DialogEnd::Cancelled;
     dialog_ = new WxMainDialog(handler);
     wxTheApp->SetTopWindow(dialog_);
-    handler.OnInitDialog();
+    handler.OnStart();
     if (!ended_) {
         // The first mode is shown: the window takes its size from it.
         dialog_->FitToControls();
@@ -92,13 +92,13 @@ int WxUi::RunMainDialog(DialogHandler& handler) {
     wxTheApp->SetTopWindow(nullptr);
     delete dialog_;
     dialog_ = nullptr;
-    return exitCode_;
+    return end_;
 }
 
-void WxUi::EndDialog(int code) {
+void WxUi::CloseMainDialog(DialogEnd end) {
     if (ended_) return;
     ended_ = true;
-    exitCode_ = code;
+    end_ = end;
     if (dialog_ != nullptr) dialog_->Hide();
     if (loopRunning_) wxTheApp->ExitMainLoop();
 }
@@ -204,7 +204,7 @@ void WxUi::InvalidateDialog() {
 
 void WxUi::PostMessage(unsigned message, int param) {
     wxTheApp->CallAfter([this, alive = alive_, message, param] {
-        if (*alive && handler_ != nullptr && !ended_) handler_->WindowProc(message, param);
+        if (*alive && handler_ != nullptr && !ended_) handler_->OnPostedMessage(message, param);
     });
 }
 

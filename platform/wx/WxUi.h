@@ -32,8 +32,8 @@ public:
     // The main dialog's window rectangle on the desktop.
     Rect MainDialogRect() const;
 
-    int RunMainDialog(DialogHandler& handler) override;
-    void EndDialog(int code) override;
+    DialogEnd RunMainDialog(DialogHandler& handler) override;
+    void CloseMainDialog(DialogEnd end) override;
     BoxAnswer MessageBox(const MessageBoxSpec& box) override;
     void SetDialogIcon(int iconId) override;
     void AppendSystemMenuItem(int command, const std::string& text) override;
@@ -69,7 +69,7 @@ private:
     WxMainDialog* dialog_ = nullptr;
     DialogHandler* handler_ = nullptr;
     bool ended_ = true;
-    int exitCode_ = IDCANCEL;
+    DialogEnd end_ = DialogEnd::Cancelled;
     bool loopRunning_ = false;
     std::unique_ptr<WxHelpViewer> help_;
     // Work queued for the user-interface thread checks this before it runs:

@@ -3,8 +3,9 @@
 # being written, Cancel stops the job, and the folder then holds only the
 # parts finished before it, each whole, and no trace of the one cut off.
 # The gate lets the first part through and holds the job at the
-# first write of the second until the test has pressed Cancel, so the job
-# is caught in the middle however fast the machine is. Each part (about
+# first write of the second until the box has taken the test's Cancel
+# (the program's test hook QUORVANE_TEST_CANCEL_SEEN says when), so the job
+# is caught in the middle however fast or loaded the machine is. Each part (about
 # 17 MiB) takes more than one of the writer's 16 MiB chunks, so the job
 # looks at Cancel again before the second part is whole.
 source "$GUI_DIR/common.bash"
@@ -13,7 +14,8 @@ source=$WORK/big.ac3
 for _ in $(seq 90); do cat "$MEDIA/tone48.ac3"; done >"$source"
 mkdir "$WORK/parts"
 
-QUORVANE_GATE_DIR=$WORK/parts QUORVANE_GATE_OPEN=$WORK/gate-open start_gated_program "$source"
+QUORVANE_GATE_DIR=$WORK/parts QUORVANE_GATE_OPEN=$WORK/gate-open \
+    QUORVANE_TEST_CANCEL_SEEN=$WORK/cancel-seen start_gated_program "$source"
 sleep 1
 
 click mode-by-size
@@ -28,7 +30,11 @@ box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Splitting$' | head
 sleep 0.5
 import -window root "$BUILD/quorvane-progress.png"
 press "$box" Escape
-sleep 0.5
+for _ in $(seq 300); do
+    [ -e "$WORK/cancel-seen" ] && break
+    sleep 0.1
+done
+[ -e "$WORK/cancel-seen" ] || fail "the progress box did not take Cancel"
 touch "$WORK/gate-open"
 message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Message$' | head -n 1) ||
     fail "no message after Cancel"

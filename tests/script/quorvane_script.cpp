@@ -253,7 +253,7 @@ struct Driver {
             ui.Out() << "drop" << (given.empty() ? "" : " ") << given << '\n';
             dialog->OnDropFiles(paths);
         } else if (command == "syscommand" && ReadInt(in, n)) {
-            dialog->OnSysCommand(static_cast<unsigned>(n));
+            dialog->OnWindowMenu(static_cast<unsigned>(n));
         } else if (command == "close") {
             dialog->OnClose();
         } else if (command == "close-preview") {
