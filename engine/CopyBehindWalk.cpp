@@ -202,8 +202,11 @@ void CopyBehindWalk::StopCopying() {
 OutputDrafts CopyBehindWalk::TakeDrafts(const FileIdentity& sourceIdentity) {
     StopCopying();
     OutputDrafts drafts;
-    if (source_ < 0 || !(IdentityOf(source_) == sourceIdentity)) return drafts;
-    for (Output& output : outputs_) drafts.push_back(std::move(output.draft));
+    const bool sameSource = source_ >= 0 && IdentityOf(source_) == sourceIdentity;
+    for (Output& output : outputs_) {
+        if (sameSource) drafts.push_back(std::move(output.draft));
+        output.draft.reset();
+    }
     return drafts;
 }
 

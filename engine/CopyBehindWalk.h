@@ -69,8 +69,9 @@ public:
     void OnIndexed(const ChainIndex& index) override;
 
     // Stops copying once the walk is over, and gives each output's draft,
-    // by the order of the outputs: none at all unless the file copied from
-    // still has `sourceIdentity`, the identity of the file walked.
+    // by the order of the outputs: none at all, and every draft removed,
+    // unless the file copied from still has `sourceIdentity`, the identity
+    // of the file walked.
     OutputDrafts TakeDrafts(const FileIdentity& sourceIdentity);
 
 private:
