@@ -167,10 +167,10 @@ Opened OpenForJob(const std::string& path) {
 }
 
 Opened OpenForJobCopying(const std::string& path, std::vector<engine::StatedOutput> stated) {
+    // Standard output takes the job's bytes in order, after the walk.
+    if (stated.empty() || StreamDescriptor() >= 0) return OpenForJob(path);
     Opened opened;
     engine::CancelFlag cancel{false};
-    // Standard output takes the job's bytes in order, after the walk.
-    if (StreamDescriptor() >= 0) stated.clear();
     {
         engine::CopyBehindWalk copying(path, std::move(stated));
         InterruptScope interrupts(cancel);
