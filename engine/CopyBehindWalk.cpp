@@ -131,7 +131,8 @@ void CopyBehindWalk::OnIndexed(const ChainIndex& index) {
         for (Output& output : outputs_) {
             if (output.final) continue;
             std::vector<Range> known = KnownRanges(output.stated, index, sourceSize_, &output.final);
-            if (BytesOf(known) == BytesOf(output.known)) continue;
+            // The copies go in steps of some MiB, not one for each report.
+            if (!output.final && BytesOf(known) < BytesOf(output.known) + kCopyStep) continue;
             output.known = std::move(known);
             changed = true;
         }
