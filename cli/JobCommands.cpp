@@ -21,6 +21,8 @@
 #include "engine/DelayPlanner.h"
 #include "engine/JobPlanner.h"
 #include "engine/OutputWriter.h"
+#include "engine/PartNames.h"
+#include "engine/PathNames.h"
 #include "engine/SourceAccess.h"
 #include "engine/TimeUnits.h"
 
@@ -80,7 +82,8 @@ bool StreamReaderLeft(const engine::WriteResult& result) {
 
 }  // namespace
 
-int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made, std::vector<Written>* written) {
+int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made, std::vector<Written>* written,
+          engine::OutputDrafts* drafts) {
     engine::CancelFlag cancel{false};
     JobProgress progress(source, plan, ShowProgress());
     progress.SetMade(made.units, made.ticks, made.note);
@@ -91,7 +94,7 @@ int Write(const engine::Source& source, const engine::JobPlan& plan, const Made&
         InterruptScope interrupts(cancel);
         result = stream >= 0 ? engine::WritePlanToDescriptor(source.path(), source.identity(), plan, stream,
                                                              &progress, &cancel)
-                             : engine::WritePlan(source.path(), source.identity(), plan, &progress, &cancel);
+                             : engine::WritePlan(source.path(), source.identity(), plan, &progress, &cancel, drafts);
     }
     progress.Finish();
     if (StreamReaderLeft(result)) return kExitSignalBase + SIGPIPE;
@@ -125,10 +128,10 @@ nlohmann::ordered_json WrittenJson(const Written& output) {
 }
 
 int WriteAndList(const engine::Source& source, const engine::JobPlan& plan, const Made& made, bool json,
-                 nlohmann::ordered_json result) {
-    if (!json) return Write(source, plan, made);
+                 nlohmann::ordered_json result, engine::OutputDrafts* drafts) {
+    if (!json) return Write(source, plan, made, nullptr, drafts);
     std::vector<Written> written;
-    if (const int status = Write(source, plan, made, &written); status != kExitOk) return status;
+    if (const int status = Write(source, plan, made, &written, drafts); status != kExitOk) return status;
     nlohmann::ordered_json outputs = nlohmann::ordered_json::array();
     for (const Written& output : written) outputs.push_back(WrittenJson(output));
     result["outputs"] = std::move(outputs);
@@ -136,16 +139,52 @@ int WriteAndList(const engine::Source& source, const engine::JobPlan& plan, cons
     return kExitOk;
 }
 
-Opened OpenForJob(const std::string& path) {
-    Opened opened;
-    opened.source = OpenOrReport(path);
+namespace {
+
+// The most outputs copied behind the walk.
+constexpr long long kMaxDrafts = 64;
+
+// Opens the source again for reading: the opened source, or none after
+// its message.
+Opened& Reopen(Opened& opened) {
+    opened.status = kExitFailed;
     if (!opened.source) return opened;
     opened.access = std::make_unique<engine::SourceAccess>(*opened.source);
     if (opened.access->status() != engine::SourceAccess::Status::Ok) {
-        Report(path, DescribeAccess(opened.access->status()));
+        Report(opened.source->path(), DescribeAccess(opened.access->status()));
         opened.source.reset();
+        opened.drafts.clear();
     }
     return opened;
+}
+
+}  // namespace
+
+Opened OpenForJob(const std::string& path) {
+    Opened opened;
+    opened.source = OpenOrReport(path);
+    return std::move(Reopen(opened));
+}
+
+Opened OpenForJobCopying(const std::string& path, std::vector<engine::StatedOutput> stated) {
+    // Standard output takes the job's bytes in order, after the walk.
+    if (stated.empty() || StreamDescriptor() >= 0) return OpenForJob(path);
+    Opened opened;
+    engine::CancelFlag cancel{false};
+    {
+        engine::CopyBehindWalk copying(path, std::move(stated));
+        InterruptScope interrupts(cancel);
+        engine::OpenResult result = engine::OpenSource(path, &copying, &cancel);
+        if (cancel.load()) {
+            // The drafts go with `copying`.
+            opened.status = ReportInterrupted("interrupted; no output was finished");
+            return opened;
+        }
+        if (!result.source) Report(path, DescribeOpenError(result));
+        if (result.source) opened.drafts = copying.TakeDrafts(result.source->identity());
+        opened.source = std::move(result.source);
+    }
+    return std::move(Reopen(opened));
 }
 
 namespace {
@@ -160,7 +199,7 @@ nlohmann::ordered_json SourceResult(const engine::Source& source) {
 // The steps after planning, shared by every job.
 int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, bool force, bool json,
                const std::string& emptyRange, const Made& made = {},
-               nlohmann::ordered_json result = nlohmann::ordered_json()) {
+               nlohmann::ordered_json result = nlohmann::ordered_json(), engine::OutputDrafts* drafts = nullptr) {
     if (planned.error != engine::PlanError::None) {
         const PathMessage message = DescribePlanError(source, planned, emptyRange);
         Report(message.path, message.what);
@@ -169,7 +208,7 @@ int RunPlanned(const engine::Source& source, const engine::PlanResult& planned, 
     // Checked for all outputs before the first is written, so that a
     // refused job leaves no part behind.
     if (!force && ReportExistingOutputs(planned.plan)) return kExitFailed;
-    return WriteAndList(source, planned.plan, made, json, result.is_null() ? SourceResult(source) : result);
+    return WriteAndList(source, planned.plan, made, json, result.is_null() ? SourceResult(source) : result, drafts);
 }
 
 }  // namespace
@@ -196,19 +235,40 @@ Made DelayMade(const engine::Source& source, const engine::DelayPlan& delay) {
     return {0, 0, "; unchanged: --by is less than half a frame (" + engine::FormatClockMs(source.unitTicks()) + ")"};
 }
 
+// The parts of a split into `count` of equal size, as they are known
+// before the walk. Only the folder of a part's name matters: its draft is
+// made there, and renamed to the name the plan gives it.
+std::vector<engine::StatedOutput> EqualParts(const std::string& sourcePath, long long count,
+                                             const std::string& folder) {
+    std::vector<engine::StatedOutput> parts;
+    // Each draft holds a descriptor open until the writer finishes it: a
+    // split into very many parts is written the ordinary way.
+    if (count < 1 || count > kMaxDrafts) return parts;
+    const std::string extension = engine::OutputExtension(engine::Syntax::Ac3, sourcePath);
+    for (long long k = 0; k < count; ++k)
+        parts.push_back({engine::PathInFolder(folder, engine::PartFileName(sourcePath, k, count, extension)),
+                         {{engine::StatedBound::Share(k, count),
+                           k + 1 == count ? engine::StatedBound::End() : engine::StatedBound::Share(k + 1, count)}}});
+    return parts;
+}
+
 std::string PartsWord(long long count) { return std::to_string(count) + (count == 1 ? " part" : " parts"); }
 
 }  // namespace
 
 int RunCut(const CutRequest& request) {
-    const Opened opened = OpenForJob(request.sourcePath);
-    if (!opened.source) return kExitFailed;
+    const std::int64_t from = engine::TicksFromMilliseconds(request.fromMilliseconds);
+    Opened opened = OpenForJobCopying(
+        request.sourcePath,
+        {{request.outputPath,
+          {{engine::StatedBound::Tick(from),
+            engine::StatedBound::Tick(engine::TicksFromMilliseconds(request.toMilliseconds))}}}});
+    if (!opened.source) return opened.status;
     const engine::Source& source = *opened.source;
     const engine::PlanResult planned =
-        engine::PlanCut(source, engine::TicksFromMilliseconds(request.fromMilliseconds),
-                        EndTick(source, request.toMilliseconds), request.outputPath);
+        engine::PlanCut(source, from, EndTick(source, request.toMilliseconds), request.outputPath);
     return RunPlanned(source, planned, request.force, request.json,
-                      "no frame starts between --from and --to; widen the range");
+                      "no frame starts between --from and --to; widen the range", {}, {}, &opened.drafts);
 }
 
 int RunSplit(const SplitRequest& request) {
@@ -221,18 +281,20 @@ int RunSplit(const SplitRequest& request) {
         Report(request.folder, "not a folder");
         return kExitFailed;
     }
+    if (request.parts) {
+        const long long count = *request.parts;
+        Opened opened = OpenForJobCopying(request.sourcePath, EqualParts(request.sourcePath, count, request.folder));
+        if (!opened.source) return opened.status;
+        const engine::Source& source = *opened.source;
+        const std::string refusal = "cannot be split into " + PartsWord(count) +
+                                    " of about equal size: one would hold no frame (it has " +
+                                    std::to_string(source.unitCount()) + " frames)";
+        return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder), request.force,
+                          request.json, refusal, {}, {}, &opened.drafts);
+    }
     const Opened opened = OpenForJob(request.sourcePath);
     if (!opened.source) return kExitFailed;
     const engine::Source& source = *opened.source;
-    const long long frames = source.unitCount();
-    if (request.parts) {
-        const long long count = *request.parts;
-        const std::string refusal = "cannot be split into " + PartsWord(count) +
-                                    " of about equal size: one would hold no frame (it has " + std::to_string(frames) +
-                                    " frames)";
-        return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder), request.force,
-                          request.json, refusal);
-    }
     const std::int64_t partTicks = engine::TicksFromMilliseconds(*request.everyMilliseconds);
     const std::string refusal = "cannot be split every " + engine::FormatClockMs(partTicks) +
                                 ": a part would hold no frame (a frame lasts " +

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/CopyBehindWalk.h"
 #include "engine/JobPlan.h"
 #include "engine/Source.h"
 #include "engine/SourceAccess.h"
@@ -20,10 +21,20 @@ namespace cli {
 struct Opened {
     std::shared_ptr<const engine::Source> source;  // null after its message
     std::unique_ptr<engine::SourceAccess> access;
+    // The outputs copied while the source was walked, for Write to finish.
+    engine::OutputDrafts drafts;
+    // Without a source: the exit status after its message.
+    int status = 0;
 };
 
 // The source at `path`, opened and opened again for reading.
 Opened OpenForJob(const std::string& path);
+
+// The same for a job whose outputs are `stated` as far as they can be
+// before the walk: they are copied behind the walk, on a thread of its
+// own, into drafts that Write finishes. Ctrl+C and the other stop signals
+// end the walk and leave no file.
+Opened OpenForJobCopying(const std::string& path, std::vector<engine::StatedOutput> stated);
 
 // Says, once each, which of the plan's outputs exist already (a dangling
 // link included). True when any does.
@@ -56,8 +67,9 @@ struct Written {
 // The exit status, after the message of a failure or an interruption;
 // 128 + SIGPIPE, without a message, when the reader of the stream went
 // away.
+// The outputs in `drafts` are finished from what they hold.
 int Write(const engine::Source& source, const engine::JobPlan& plan, const Made& made,
-          std::vector<Written>* written = nullptr);
+          std::vector<Written>* written = nullptr, engine::OutputDrafts* drafts = nullptr);
 
 // An output as --json shows it: its path, frames, duration in seconds and
 // as the tool prints it, and bytes.
@@ -67,7 +79,7 @@ nlohmann::ordered_json WrittenJson(const Written& output);
 // output; once all are finished, `result` is printed as one JSON object on
 // standard output with the list of them as "outputs". The exit status.
 int WriteAndList(const engine::Source& source, const engine::JobPlan& plan, const Made& made, bool json,
-                 nlohmann::ordered_json result);
+                 nlohmann::ordered_json result, engine::OutputDrafts* drafts = nullptr);
 
 // The exit status of a job stopped by a signal, after saying what it left.
 int ReportInterrupted(const std::string& what);

@@ -30,6 +30,10 @@ struct Origin {
     std::string where;
 };
 
+// The most outputs of their own copied behind the walk: each draft holds a
+// descriptor open until the writer finishes it.
+constexpr std::size_t kMaxSegmentDrafts = 64;
+
 // The longest list file read: far more than any list of ranges or chapters.
 constexpr std::int64_t kMaxListBytes = std::int64_t{16} << 20;
 
@@ -130,12 +134,38 @@ int ReportSegmentRefusal(const engine::Source& source, const engine::SegmentPlan
     return kExitFailed;
 }
 
-int RunSegmentPlan(const engine::Source& source, const engine::SegmentPlan& plan, bool force, bool json) {
+int RunSegmentPlan(const engine::Source& source, const engine::SegmentPlan& plan, bool force, bool json,
+                   engine::OutputDrafts* drafts = nullptr) {
     if (!force && ReportExistingOutputs(plan.planned.plan)) return kExitFailed;
     ReportJoins(plan);
     nlohmann::ordered_json result;
     result["path"] = source.path();
-    return WriteAndList(source, plan.planned.plan, {}, json, std::move(result));
+    return WriteAndList(source, plan.planned.plan, {}, json, std::move(result), drafts);
+}
+
+// The outputs of a job of ranges as they are known before the walk: the
+// ranges joined in the order listed, or each in its own output. What lies
+// outside the ranges (--invert) is known only from the whole walk. Only
+// the folder of each output's name matters: its draft is made there, and
+// renamed to the name the plan gives it.
+std::vector<engine::StatedOutput> StatedSegments(const SegmentRequest& request,
+                                                 const std::vector<engine::Segment>& segments,
+                                                 const std::vector<std::int64_t>& endMilliseconds) {
+    std::vector<engine::StatedOutput> outputs;
+    if (request.invert || segments.size() > kMaxSegmentDrafts) return outputs;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const engine::StatedOutput::Range range{
+            engine::StatedBound::Tick(segments[i].startTick),
+            engine::StatedBound::Tick(engine::TicksFromMilliseconds(endMilliseconds[i]))};
+        if (!request.each && !outputs.empty()) {
+            outputs.back().ranges.push_back(range);
+            continue;
+        }
+        const std::string path =
+            request.each ? engine::PathInFolder(request.folder, "segment" + std::to_string(i + 1)) : request.outputPath;
+        outputs.push_back({path, {range}});
+    }
+    return outputs;
 }
 
 }  // namespace
@@ -165,8 +195,8 @@ int RunSegments(const SegmentRequest& request) {
         endMilliseconds.push_back(range.endMilliseconds);
         origins.push_back({"--range " + text});
     }
-    const Opened opened = OpenForJob(request.sourcePath);
-    if (!opened.source) return kExitFailed;
+    Opened opened = OpenForJobCopying(request.sourcePath, StatedSegments(request, segments, endMilliseconds));
+    if (!opened.source) return opened.status;
     const engine::Source& source = *opened.source;
     for (std::size_t i = 0; i < segments.size(); ++i) segments[i].endTick = EndTick(source, endMilliseconds[i]);
 
@@ -175,7 +205,7 @@ int RunSegments(const SegmentRequest& request) {
     if (plan.planned.error != engine::PlanError::None)
         return ReportSegmentRefusal(source, plan, segments, origins,
                                     request.rangesFile.empty() ? source.path() : request.rangesFile);
-    return RunSegmentPlan(source, plan, request.force, request.json);
+    return RunSegmentPlan(source, plan, request.force, request.json, &opened.drafts);
 }
 
 int RunSplitAt(const SplitAtRequest& request) {

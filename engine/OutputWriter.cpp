@@ -234,6 +234,78 @@ int WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+// The bytes at the front of `output` that `ranges` of the job's source
+// hold already, in the same order.
+std::int64_t BytesInCommon(const std::vector<OutputDraft::Range>& ranges, const PlannedOutput& output) {
+    std::int64_t common = 0;
+    std::size_t r = 0;
+    std::int64_t at = ranges.empty() ? 0 : ranges[0].begin;
+    for (const Piece& piece : output.pieces) {
+        if (piece.IsMade() || piece.file != 0) break;
+        for (std::int64_t from = piece.begin; from < piece.end;) {
+            if (r == ranges.size() || at != from) return common;
+            const std::int64_t count = std::min(piece.end - from, ranges[r].end - at);
+            common += count;
+            from += count;
+            at += count;
+            if (at == ranges[r].end && ++r < ranges.size()) at = ranges[r].begin;
+        }
+    }
+    return common;
+}
+
+}  // namespace
+
+struct OutputDraft::File {
+    TempFile temp;
+    std::string folder;  // the temporary file's, links followed
+    std::vector<Range> ranges;
+    std::int64_t size = 0;
+};
+
+// What the writer takes over from a draft.
+class OutputDraftAccess {
+public:
+    static OutputDraft::File& FileOf(OutputDraft& draft) { return *draft.file_; }
+};
+
+OutputDraft::OutputDraft(std::unique_ptr<File> file) : file_(std::move(file)) {}
+OutputDraft::~OutputDraft() = default;
+
+std::unique_ptr<OutputDraft> OutputDraft::Begin(const std::string& path, const FileIdentity& sourceIdentity) {
+    std::string target;
+    std::optional<struct stat> replaced;
+    if (Locate(path, {sourceIdentity}, &target, &replaced)) return nullptr;
+    auto file = std::make_unique<File>();
+    file->folder = FolderOf(target, Separators::System);
+    if (file->temp.Create(file->folder, ExtractFileName(target, Separators::System)) != 0) return nullptr;
+    if (replaced) KeepOwnerAndMode(file->temp.fd(), *replaced);
+    return std::unique_ptr<OutputDraft>(new OutputDraft(std::move(file)));
+}
+
+bool OutputDraft::Append(int in, std::int64_t begin, std::int64_t end) {
+    const KernelCopy copy = g_kernelCopy.load();
+    for (std::int64_t at = begin; at < end;) {
+        const ssize_t n = copy(in, at, file_->temp.fd(), static_cast<std::size_t>(std::min(end - at, kChunk)));
+        if (n < 0 && errno == EINTR) continue;
+        // The writer copies what is left its own way, and says why it
+        // cannot.
+        if (n <= 0) return false;
+        at += n;
+    }
+    if (!file_->ranges.empty() && file_->ranges.back().end == begin)
+        file_->ranges.back().end = end;
+    else
+        file_->ranges.push_back({begin, end});
+    file_->size += end - begin;
+    return true;
+}
+
+const std::vector<OutputDraft::Range>& OutputDraft::ranges() const { return file_->ranges; }
+std::int64_t OutputDraft::Size() const { return file_->size; }
+
+namespace {
+
 class Writer {
 public:
     // `files[k]` is open on the source of `identities[k]`, or -1 when no
@@ -244,17 +316,31 @@ public:
 
     bool Cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
-    Failure WriteOutput(const PlannedOutput& output, std::string* finalPath) {
+    // With `draft`, whose file is beside the same target, the bytes it
+    // holds that are the output's are kept and the rest is written after
+    // them.
+    Failure WriteOutput(const PlannedOutput& output, std::string* finalPath, OutputDraft* draft = nullptr) {
         std::string target;
         std::optional<struct stat> replaced;
         if (Failure failure = Locate(output.path, identities_, &target, &replaced)) return failure;
 
-        TempFile temp;
-        if (int error = temp.Create(FolderOf(target, Separators::System), ExtractFileName(target, Separators::System))) return {WriteError::CannotCreate, error};
-        if (replaced) KeepOwnerAndMode(temp.fd(), *replaced);
+        TempFile fresh;
+        TempFile* temp = &fresh;
+        std::int64_t kept = 0;
+        if (draft != nullptr && OutputDraftAccess::FileOf(*draft).folder == FolderOf(target, Separators::System)) {
+            temp = &OutputDraftAccess::FileOf(*draft).temp;
+            kept = BytesInCommon(draft->ranges(), output);
+            if (::ftruncate(temp->fd(), kept) != 0 || ::lseek(temp->fd(), kept, SEEK_SET) < 0)
+                return {WriteError::WriteFailed, errno};
+            Advance(kept);
+        } else if (int error = fresh.Create(FolderOf(target, Separators::System),
+                                            ExtractFileName(target, Separators::System))) {
+            return {WriteError::CannotCreate, error};
+        }
+        if (replaced) KeepOwnerAndMode(temp->fd(), *replaced);
 
-        if (Failure failure = WritePieces(temp.fd(), output)) return failure;
-        if (int error = temp.Flush()) return {WriteError::WriteFailed, error};
+        if (Failure failure = WritePieces(temp->fd(), output, kept)) return failure;
+        if (int error = temp->Flush()) return {WriteError::WriteFailed, error};
 
         // A long job gives time for the target to become something that
         // must not be replaced, or for the source to be rewritten in place,
@@ -262,7 +348,7 @@ public:
         if (WriteError error = CheckTarget(target, identities_, nullptr); error != WriteError::None) return {error, 0};
         if (Failure failure = CheckSourcesUnchanged()) return failure;
 
-        if (int error = temp.Commit(target)) return {WriteError::WriteFailed, error};
+        if (int error = temp->Commit(target)) return {WriteError::WriteFailed, error};
         *finalPath = std::move(target);
         return {};
     }
@@ -280,12 +366,19 @@ public:
     void CopyByHandOnly() { useKernel_ = false; }
 
 private:
-    Failure WritePieces(int out, const PlannedOutput& output) {
+    // The output's bytes after its first `skip`, which are there already:
+    // only source ranges are ever skipped.
+    Failure WritePieces(int out, const PlannedOutput& output, std::int64_t skip = 0) {
         for (const Piece& piece : output.pieces) {
+            if (skip >= piece.Size()) {
+                skip -= piece.Size();
+                continue;
+            }
             Failure failure = piece.IsRepeated() ? WriteRepeated(out, *piece.pattern, piece.repeat)
                               : piece.IsMade()   ? WriteMade(out, piece.made)
-                                                 : CopyRange(out, piece.file, piece.begin, piece.end);
+                                                 : CopyRange(out, piece.file, piece.begin + skip, piece.end);
             if (failure) return failure;
+            skip = 0;
         }
         return {};
     }
@@ -465,7 +558,7 @@ WriteResult& Failed(WriteResult& result, std::size_t index, Failure failure) {
 }  // namespace
 
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
-                      WriteProgress* progress, const CancelFlag* cancel) {
+                      WriteProgress* progress, const CancelFlag* cancel, OutputDrafts* drafts) {
     WriteResult result;
     OpenedSources sources;
     if (Failure failure = OpenSources(sourcePath, sourceIdentity, plan, &sources)) return Failed(result, 0, failure);
@@ -482,7 +575,8 @@ WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceI
         if (writer.Cancelled()) return Failed(result, i, {WriteError::Cancelled, 0});
         if (progress) progress->OnOutputStarted(i, plan.outputs[i]);
         std::string finalPath;
-        if (Failure failure = writer.WriteOutput(plan.outputs[i], &finalPath)) return Failed(result, i, failure);
+        OutputDraft* draft = drafts != nullptr && i < drafts->size() ? (*drafts)[i].get() : nullptr;
+        if (Failure failure = writer.WriteOutput(plan.outputs[i], &finalPath, draft)) return Failed(result, i, failure);
         result.finishedPaths.push_back(finalPath);
         result.outputsFinished = i + 1;
         if (progress) progress->OnOutputFinished(i, finalPath);

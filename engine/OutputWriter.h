@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,55 @@ struct WriteResult {
     std::vector<std::string> finishedPaths;  // where each finished output ended up
 };
 
+// An output begun before its plan was made, while the source was still
+// being walked: a new hidden file beside its target holding the source
+// ranges copied into it so far, in order. WritePlan finishes it when the
+// plan's output begins with those bytes, and starts afresh where it does
+// not; a draft nobody finishes is removed with it, so it never shows.
+class OutputDraft {
+public:
+    struct Range {
+        std::int64_t begin = 0;
+        std::int64_t end = 0;
+    };
+
+    // A draft of the output at `path`, or null where WritePlan would refuse
+    // to write it (not a regular file, the source of `sourceIdentity`) or
+    // cannot create a file beside it.
+    static std::unique_ptr<OutputDraft> Begin(const std::string& path, const FileIdentity& sourceIdentity);
+    ~OutputDraft();
+    OutputDraft(const OutputDraft&) = delete;
+    OutputDraft& operator=(const OutputDraft&) = delete;
+
+    // Copies bytes [begin, end) of the source open at `in` after those the
+    // draft holds. False when the copy failed: the draft is of no use then.
+    bool Append(int in, std::int64_t begin, std::int64_t end);
+    // The source ranges copied, adjacent ones merged.
+    const std::vector<Range>& ranges() const;
+    std::int64_t Size() const;
+
+    struct File;
+
+private:
+    explicit OutputDraft(std::unique_ptr<File> file);
+    friend class OutputDraftAccess;
+    std::unique_ptr<File> file_;
+};
+
+// Each output's draft, by the index of the output in the plan; null or
+// missing where there is none.
+using OutputDrafts = std::vector<std::unique_ptr<OutputDraft>>;
+
 // Writes every output of `plan`, in order, from the source at `sourcePath`,
 // which must still have `sourceIdentity`, and from the plan's other
 // sources, which must still have theirs. Every output path is checked
-// before the first byte is written; none may be any of the sources.
+// before the first byte is written; none may be any of the sources. An
+// output with a draft in `drafts` (read from a source of
+// `sourceIdentity`) keeps the bytes the draft holds as far as they are
+// the output's own, and is written on from there.
 WriteResult WritePlan(const std::string& sourcePath, const FileIdentity& sourceIdentity, const JobPlan& plan,
-                      WriteProgress* progress = nullptr, const CancelFlag* cancel = nullptr);
+                      WriteProgress* progress = nullptr, const CancelFlag* cancel = nullptr,
+                      OutputDrafts* drafts = nullptr);
 
 // Writes every output of `plan`, in order, into `out`, a descriptor the
 // caller opened (standard output, a pipe): the bytes WritePlan would put in

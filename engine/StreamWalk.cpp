@@ -205,7 +205,10 @@ private:
 
     // Reports progress at `position` and says whether the walk is to stop.
     bool Cancelled(std::int64_t position) {
-        if (options_.progress != nullptr) options_.progress->OnWalked(position, size_);
+        if (options_.progress != nullptr) {
+            options_.progress->OnIndexed(walk_.index);
+            options_.progress->OnWalked(position, size_);
+        }
         nextReport_ = position + kReportBytes;
         if (options_.cancel == nullptr || !options_.cancel->load(std::memory_order_relaxed)) return false;
         walk_.status = StreamWalk::Status::Cancelled;

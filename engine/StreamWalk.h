@@ -41,6 +41,9 @@ class WalkProgress {
 public:
     virtual ~WalkProgress() = default;
     virtual void OnWalked(std::int64_t /*bytesDone*/, std::int64_t /*total*/) {}
+    // The units the walk has found so far, each in its final place: the
+    // index grows as the walk goes on, and is only read during the call.
+    virtual void OnIndexed(const ChainIndex& /*index*/) {}
 };
 
 struct WalkOptions {

@@ -1061,6 +1061,41 @@ TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
     }
 }
 
+// Parts and ranges are copied while the source is still being walked; a
+// signal then stops the walk and leaves no file, not even the copies.
+TEST_F(CliTest, SignalsDuringTheWalkLeaveNoFile) {
+    const fs::path source = MakeLongSource(Work("long.ac3"));
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"split", {"split", source.string(), "--parts", "3", "-d", Work("out").string()}},
+        {"cut of ranges",
+         {"cut", source.string(), "--range", "0:10-0:20", "--range", "1:00:00-1:09:00", "-o", Work("out/cut.ac3").string()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = Work("out");
+        fs::create_directory(dir);
+        const pid_t pid = Start(c.args);
+        ASSERT_GT(pid, 0);
+        // A hidden copy beside an output: the walk is under way, the first
+        // range behind it copied, the rest of the 200 MB still to walk.
+        while (Names(dir).empty()) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the job ended before it copied anything";
+            usleep(200);
+        }
+        kill(pid, SIGINT);
+        const Result result = Wait(pid);
+        EXPECT_EQ(result.status, 130) << result.err;
+        EXPECT_EQ(Names(dir), std::vector<std::string>{});
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(Contains(result.err, "interrupted; no output was finished")) << result.err;
+        fs::remove_all(dir);
+    }
+}
+
 // A repair stopped while it checks, walks or writes leaves nothing behind;
 // stopped once its output is being written, it says it removed it.
 TEST_F(CliTest, SignalsStopARepairAndLeaveNoOutput) {
