@@ -160,6 +160,18 @@ wxTextCtrl* WxMainDialog::MakeEdit(int id, const wxString& widest) {
     return edit;
 }
 
+WxMainDialog::TimeRow WxMainDialog::MakeTimeRow(int mark, int hour, int colon1, int minute, int colon2,
+                                                int second) {
+    TimeRow time;
+    time.mark = MakeButton(mark);
+    time.hour = MakeEdit(hour, kWidestHours);
+    time.colon1 = MakeLabel(colon1);
+    time.minute = MakeEdit(minute, kWidestMinutes);
+    time.colon2 = MakeLabel(colon2);
+    time.second = MakeEdit(second, kWidestSeconds);
+    return time;
+}
+
 wxSpinButton* WxMainDialog::MakeArrows(int id, int buddy) {
     auto* arrows = new wxSpinButton(this, id, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     arrows->SetRange(-kNativeSpinRange, kNativeSpinRange);
@@ -201,18 +213,9 @@ void WxMainDialog::CreateControls() {
     stop_ = MakeButton(IDC_STOP);
     closePreview_ = MakeButton(IDC_CLOSE_PREVIEW);
 
-    markStart_ = MakeButton(IDC_START_TIME);
-    startHour_ = MakeEdit(IDC_START_HOUR, kWidestHours);
-    startColon1_ = MakeLabel(IDC_START_COLON_1);
-    startMinute_ = MakeEdit(IDC_START_MINUTE, kWidestMinutes);
-    startColon2_ = MakeLabel(IDC_START_COLON_2);
-    startSecond_ = MakeEdit(IDC_START_SECOND, kWidestSeconds);
-    markEnd_ = MakeButton(IDC_END_TIME);
-    endHour_ = MakeEdit(IDC_END_HOUR, kWidestHours);
-    endColon1_ = MakeLabel(IDC_END_COLON_1);
-    endMinute_ = MakeEdit(IDC_END_MINUTE, kWidestMinutes);
-    endColon2_ = MakeLabel(IDC_END_COLON_2);
-    endSecond_ = MakeEdit(IDC_END_SECOND, kWidestSeconds);
+    start_ = MakeTimeRow(IDC_START_TIME, IDC_START_HOUR, IDC_START_COLON_1, IDC_START_MINUTE, IDC_START_COLON_2,
+                         IDC_START_SECOND);
+    end_ = MakeTimeRow(IDC_END_TIME, IDC_END_HOUR, IDC_END_COLON_1, IDC_END_MINUTE, IDC_END_COLON_2, IDC_END_SECOND);
 
     partCountLabel_ = MakeLabel(IDC_PART_COUNT_LABEL);
     partCount_ = MakeEdit(IDC_PART_COUNT, kWidestPartCount);
@@ -273,8 +276,8 @@ void WxMainDialog::LayOut() {
 
     // What starts a row below the modes stands in one column, so the
     // fields after it line up from mode to mode.
-    const wxWindow* firstColumn[] = {markStart_,     markEnd_,         partCountLabel_,  partTimeLabel_,
-                                     delayLabel_,    outputFileLabel_, outputFolderLabel_};
+    const wxWindow* firstColumn[] = {start_.mark, end_.mark,        partCountLabel_,   partTimeLabel_,
+                                     delayLabel_, outputFileLabel_, outputFolderLabel_};
     int columnWidth = 0;
     for (const wxWindow* w : firstColumn) columnWidth = std::max(columnWidth, w->GetBestSize().x);
     auto row = [&](wxWindow* first) {
@@ -311,14 +314,13 @@ void WxMainDialog::LayOut() {
         playRow->Add(button, centred);
         if (button != closePreview_) playRow->AddSpacer(gap);
     }
-    auto timeRow = [&](wxButton* mark, wxTextCtrl* hour, wxStaticText* colon1, wxTextCtrl* minute,
-                       wxStaticText* colon2, wxTextCtrl* second) {
-        auto* sizer = row(mark);
-        sizer->Add(hour, centred);
-        sizer->Add(colon1, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
-        sizer->Add(minute, centred);
-        sizer->Add(colon2, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
-        sizer->Add(second, centred);
+    auto timeRow = [&](const TimeRow& time) {
+        auto* sizer = row(time.mark);
+        sizer->Add(time.hour, centred);
+        sizer->Add(time.colon1, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
+        sizer->Add(time.minute, centred);
+        sizer->Add(time.colon2, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
+        sizer->Add(time.second, centred);
         return sizer;
     };
     auto* byFrame = new wxBoxSizer(wxVERTICAL);
@@ -326,9 +328,9 @@ void WxMainDialog::LayOut() {
     byFrame->AddSpacer(rowGap);
     byFrame->Add(playRow);
     byFrame->AddSpacer(rowGap);
-    byFrame->Add(timeRow(markStart_, startHour_, startColon1_, startMinute_, startColon2_, startSecond_));
+    byFrame->Add(timeRow(start_));
     byFrame->AddSpacer(rowGap);
-    byFrame->Add(timeRow(markEnd_, endHour_, endColon1_, endMinute_, endColon2_, endSecond_));
+    byFrame->Add(timeRow(end_));
 
     auto* bySize = row(partCountLabel_);
     bySize->Add(partCount_, centred);
@@ -529,7 +531,7 @@ void WxMainDialog::BindEvents() {
         };
     };
     for (wxButton* button :
-         {openSource_, play_, pause_, stop_, closePreview_, markStart_, markEnd_, browseOutputFile_,
+         {openSource_, play_, pause_, stop_, closePreview_, start_.mark, end_.mark, browseOutputFile_,
           browseOutputFolder_, startCut_, startSplitBySize_, startSplitByTime_, startDelay_, checkStream_,
           homepage_, help_})
         button->Bind(wxEVT_BUTTON, command(button->GetId()));
@@ -538,8 +540,8 @@ void WxMainDialog::BindEvents() {
 
     // Only the user's typing: the program writes edits with ChangeValue,
     // which sends no event.
-    for (wxTextCtrl* edit : {startHour_, startMinute_, startSecond_, endHour_, endMinute_, endSecond_, partCount_,
-                             partTime_, delay_, outputFile_, outputFolder_}) {
+    for (wxTextCtrl* edit : {start_.hour, start_.minute, start_.second, end_.hour, end_.minute, end_.second,
+                             partCount_, partTime_, delay_, outputFile_, outputFolder_}) {
         edit->Bind(wxEVT_TEXT, [this, id = edit->GetId()](wxCommandEvent& event) {
             if (handler_ != nullptr) handler_->OnEditChange(id);
             event.Skip();

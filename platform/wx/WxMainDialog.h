@@ -62,6 +62,16 @@ private:
         int buddy = 0;  // the edit it steps
         int low = 0, high = 100, pos = 0;
     };
+    // A time's row: the button that takes the play position, then
+    // hours : minutes : seconds.
+    struct TimeRow {
+        wxButton* mark = nullptr;
+        wxTextCtrl* hour = nullptr;
+        wxStaticText* colon1 = nullptr;
+        wxTextCtrl* minute = nullptr;
+        wxStaticText* colon2 = nullptr;
+        wxTextCtrl* second = nullptr;
+    };
 
     // The widgets, made in reading order (which is the tab order), each
     // with its control id and name.
@@ -70,6 +80,8 @@ private:
     wxStaticText* MakeLabel(int id, long style = 0);
     // An edit `widest` fits in (empty: any width the layout gives it).
     wxTextCtrl* MakeEdit(int id, const wxString& widest);
+    // The controls of a time's row, by their ids in the order they show.
+    TimeRow MakeTimeRow(int mark, int hour, int colon1, int minute, int colon2, int second);
     wxSpinButton* MakeArrows(int id, int buddy);
     wxRadioButton* MakeRadio(int id, bool firstOfGroup);
     void Register(int id, wxWindow* window);
@@ -111,18 +123,8 @@ private:
     wxButton* pause_ = nullptr;
     wxButton* stop_ = nullptr;
     wxButton* closePreview_ = nullptr;
-    wxButton* markStart_ = nullptr;
-    wxTextCtrl* startHour_ = nullptr;
-    wxStaticText* startColon1_ = nullptr;
-    wxTextCtrl* startMinute_ = nullptr;
-    wxStaticText* startColon2_ = nullptr;
-    wxTextCtrl* startSecond_ = nullptr;
-    wxButton* markEnd_ = nullptr;
-    wxTextCtrl* endHour_ = nullptr;
-    wxStaticText* endColon1_ = nullptr;
-    wxTextCtrl* endMinute_ = nullptr;
-    wxStaticText* endColon2_ = nullptr;
-    wxTextCtrl* endSecond_ = nullptr;
+    TimeRow start_;
+    TimeRow end_;
     // By size.
     wxStaticText* partCountLabel_ = nullptr;
     wxTextCtrl* partCount_ = nullptr;
