@@ -175,13 +175,14 @@ Opened OpenForJobCopying(const std::string& path, std::vector<engine::StatedOutp
         engine::CopyBehindWalk copying(path, std::move(stated));
         InterruptScope interrupts(cancel);
         engine::OpenResult result = engine::OpenSource(path, &copying, &cancel);
+        if (result.source && !cancel.load()) opened.drafts = copying.TakeDrafts(result.source->identity(), &cancel);
         if (cancel.load()) {
-            // The drafts go with `copying`.
+            // The drafts go with `copying` and `opened`.
+            opened.drafts.clear();
             opened.status = ReportInterrupted("interrupted; no output was finished");
             return opened;
         }
         if (!result.source) Report(path, DescribeOpenError(result));
-        if (result.source) opened.drafts = copying.TakeDrafts(result.source->identity());
         opened.source = std::move(result.source);
     }
     return std::move(Reopen(opened));

@@ -97,7 +97,10 @@ bool BeginsWith(const std::vector<Range>& longer, const std::vector<Range>& shor
 
 CopyBehindWalk::CopyBehindWalk(const std::string& sourcePath, std::vector<StatedOutput> outputs, WalkProgress* next)
     : next_(next) {
-    for (StatedOutput& stated : outputs) outputs_.push_back({std::move(stated), {}, false, nullptr, false});
+    for (StatedOutput& stated : outputs) {
+        outputs_.emplace_back();
+        outputs_.back().stated = std::move(stated);
+    }
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer; the
     // walk refuses what is not a regular file, and so does this.
     source_ = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -147,23 +150,38 @@ void CopyBehindWalk::CopyWhileWalking() {
         // What each output should hold by now, taken under the lock and
         // copied without it, while the walk goes on.
         std::vector<std::vector<Range>> known(outputs_.size());
+        bool last = false;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             changed_.wait(lock, [&] { return stop_ || generation_ != seen; });
             if (stop_) return;
             seen = generation_;
+            last = seen == lastGeneration_;
             for (std::size_t i = 0; i < outputs_.size(); ++i) known[i] = outputs_[i].known;
         }
+        // First to last; once the walk is over, TakeDrafts works from the
+        // last output back, and the two meet in the middle.
         for (std::size_t i = 0; i < outputs_.size(); ++i) {
-            Output& output = outputs_[i];
-            if (output.failed || known[i].empty()) continue;
-            if (!CatchUp(output, known[i])) {
-                output.failed = true;
-                output.draft.reset();
-            }
-            if (stopping_.load(std::memory_order_relaxed)) return;
+            CopyOutput(outputs_[i], known[i], last, std::unique_lock<std::mutex>(*outputs_[i].busy));
+            if (Stopping()) return;
         }
+        if (last) return;
     }
+}
+
+void CopyBehindWalk::CopyOutput(Output& output, const std::vector<Range>& known, bool last,
+                                std::unique_lock<std::mutex> busy) {
+    if (!busy.owns_lock() || output.failed || output.finished || known.empty()) return;
+    if (!CatchUp(output, known)) {
+        output.failed = true;
+        output.draft.reset();
+        return;
+    }
+    output.finished = last && !Stopping();
+}
+
+bool CopyBehindWalk::Stopping() const {
+    return stopping_.load(std::memory_order_relaxed) || (cancel_ != nullptr && cancel_->load());
 }
 
 bool CopyBehindWalk::CatchUp(Output& output, const std::vector<Range>& known) {
@@ -180,7 +198,7 @@ bool CopyBehindWalk::CatchUp(Output& output, const std::vector<Range>& known) {
             continue;
         }
         for (std::int64_t at = range.begin + skip; at < range.end;) {
-            if (stopping_.load(std::memory_order_relaxed)) return true;
+            if (Stopping()) return true;
             const std::int64_t end = std::min(range.end, at + kCopyStep);
             if (!output.draft->Append(source_, at, end)) return false;
             at = end;
@@ -200,7 +218,23 @@ void CopyBehindWalk::StopCopying() {
     if (copier_.joinable()) copier_.join();
 }
 
-OutputDrafts CopyBehindWalk::TakeDrafts(const FileIdentity& sourceIdentity) {
+OutputDrafts CopyBehindWalk::TakeDrafts(const FileIdentity& sourceIdentity, const CancelFlag* cancel) {
+    if (copier_.joinable()) {
+        // The walk is over: what it made final last is all there is to
+        // copy before the plan. The copying thread goes at it from the
+        // first output, this one from the last.
+        std::vector<std::vector<Range>> known(outputs_.size());
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            cancel_ = cancel;
+            lastGeneration_ = ++generation_;
+            for (std::size_t i = 0; i < outputs_.size(); ++i) known[i] = outputs_[i].known;
+        }
+        changed_.notify_one();
+        for (std::size_t i = outputs_.size(); i-- > 0 && !Stopping();)
+            CopyOutput(outputs_[i], known[i], true, std::unique_lock<std::mutex>(*outputs_[i].busy, std::try_to_lock));
+        copier_.join();
+    }
     StopCopying();
     OutputDrafts drafts;
     const bool sameSource = source_ >= 0 && IdentityOf(source_) == sourceIdentity;

@@ -68,22 +68,33 @@ public:
     void OnWalked(std::int64_t bytesDone, std::int64_t total) override;
     void OnIndexed(const ChainIndex& index) override;
 
-    // Stops copying once the walk is over, and gives each output's draft,
-    // by the order of the outputs: none at all, and every draft removed,
-    // unless the file copied from still has `sourceIdentity`, the identity
-    // of the file walked.
-    OutputDrafts TakeDrafts(const FileIdentity& sourceIdentity);
+    // Once the walk is over: brings every draft up to what the walk made
+    // final, on this thread and the copying one together (each output on
+    // one of them), then gives each output's draft, by the order of the
+    // outputs: none at all, and every draft removed, unless the file copied
+    // from still has `sourceIdentity`, the identity of the file walked.
+    // `cancel`, once set, stops the copying; the drafts are then of no use.
+    OutputDrafts TakeDrafts(const FileIdentity& sourceIdentity, const CancelFlag* cancel = nullptr);
 
 private:
     struct Output {
         StatedOutput stated;
         std::vector<OutputDraft::Range> known;  // its ranges as far as the walk has made them final
         bool final = false;                      // every range of it final
+        // Held by the thread adding to the draft; guards the three below.
+        std::unique_ptr<std::mutex> busy = std::make_unique<std::mutex>();
         std::unique_ptr<OutputDraft> draft;
-        bool failed = false;  // no draft could be made or added to
+        bool failed = false;    // no draft could be made or added to
+        bool finished = false;  // the draft holds all the walk made final
     };
 
     void CopyWhileWalking();
+    // Brings the draft of `output` up to `known`, unless the other thread
+    // has it in hand or has finished it; `last` says `known` is all the
+    // walk made final.
+    void CopyOutput(Output& output, const std::vector<OutputDraft::Range>& known, bool last,
+                    std::unique_lock<std::mutex> busy);
+    bool Stopping() const;
     void StopCopying();
     // Adds what the draft of `output` lacks of `known`; false when the
     // draft is of no use any more.
@@ -97,6 +108,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::uint64_t generation_ = 0;  // counts the changes of `known`
+    std::uint64_t lastGeneration_ = 0;  // once the walk is over: the generation of its last `known`
+    const CancelFlag* cancel_ = nullptr;  // set with lastGeneration_
     bool stop_ = false;
     std::atomic<bool> stopping_{false};  // stop_, read between copies without the lock
     std::thread copier_;

@@ -133,8 +133,10 @@ public:
             position = next;
         }
         if (window_.failed()) walk_.status = StreamWalk::Status::ReadFailed;
-        else if (walk_.status == StreamWalk::Status::Done && options_.progress != nullptr)
+        else if (walk_.status == StreamWalk::Status::Done && options_.progress != nullptr) {
+            options_.progress->OnIndexed(walk_.index);
             options_.progress->OnWalked(size_, size_);
+        }
         return Finish();
     }
 

@@ -1039,7 +1039,10 @@ TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
         SCOPED_TRACE(c.signal);
         const fs::path dir = Work("parts" + std::to_string(c.signal));
         fs::create_directory(dir);
-        const pid_t pid = Start({"split", source.string(), "--parts", "3", "-d", dir.string()});
+        // Parts by time: they are written after the walk, one after the
+        // other (equal parts are copied while the walk goes on, and the
+        // writer then only finishes them).
+        const pid_t pid = Start({"split", source.string(), "--every", "24:00", "-d", dir.string()});
         ASSERT_GT(pid, 0);
         // Wait for the first part to be complete; the second is then being
         // written, tens of MB from its end.

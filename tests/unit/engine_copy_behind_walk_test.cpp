@@ -141,6 +141,15 @@ TEST_P(CopyBehindWalkJob, OutputsAreThoseOfThePlan) {
     engine::OutputDrafts drafts = copying.TakeDrafts(opened.source->identity());
     const engine::PlanResult planned = job.plan(*opened.source, out);
     ASSERT_EQ(planned.error, engine::PlanError::None);
+    // The walk made every output but the last final, and the drafts were
+    // finished before they were taken: the writer has only the last to add to.
+    ASSERT_EQ(drafts.size(), planned.plan.outputs.size());
+    for (std::size_t i = 0; i + 1 < drafts.size(); ++i) {
+        ASSERT_TRUE(drafts[i]) << i;
+        std::int64_t bytes = 0;
+        for (const engine::Piece& piece : planned.plan.outputs[i].pieces) bytes += piece.end - piece.begin;
+        EXPECT_EQ(drafts[i]->Size(), bytes) << i;
+    }
 
     const engine::WriteResult result =
         engine::WritePlan(path, opened.source->identity(), planned.plan, nullptr, nullptr, &drafts);
