@@ -14,7 +14,7 @@ sleep 0.3
 xdotool key Up
 xdotool key Return
 
-about=$(timeout 15 xdotool search --sync --onlyvisible --name '^About Quorvane$' | head -n 1) ||
+about=$(find_window '^About Quorvane$' 15) ||
     fail "the about box did not appear"
 park_mouse
 shot "$about" "$BUILD/gui-about.png"

@@ -21,6 +21,21 @@ PID="" WID=""
 # of res/ControlNames.h). Every start rewrites it.
 export QUORVANE_TEST_WIDGET_MAP="$WORK/widget-map"
 
+# find_window PATTERN [SECONDS]: the id of the first shown window whose name
+# matches PATTERN, once there is one (within SECONDS, 30 unless given).
+# xdotool's own --sync gives up with a BadWindow error when another window
+# goes away while it looks, as a progress box does when its job ends: this
+# looks again instead.
+find_window() {
+    local id="" _
+    for _ in $(seq $((${2:-30} * 10))); do
+        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.1
+    done
+    return 1
+}
+
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -38,7 +53,7 @@ start_program() {
     rm -f "$QUORVANE_TEST_WIDGET_MAP"
     "$EXE" "$@" &
     PID=$!
-    WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
+    WID=$(find_window '^Quorvane$' 30) ||
         fail "the main dialog did not appear"
     [ -n "$WID" ] || fail "the main dialog did not appear"
 }
@@ -260,7 +275,7 @@ close_program() {
 open_through_chooser() {
     local chooser
     click open-source
-    chooser=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select an AC3 file$' | head -n 1) ||
+    chooser=$(find_window '^Select an AC3 file$' 30) ||
         fail "the file chooser did not appear"
     sleep 0.5
     press "$chooser" ctrl+l

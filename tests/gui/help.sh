@@ -8,7 +8,7 @@ source "$GUI_DIR/common.bash"
 
 start_program
 click help
-help=$(timeout 15 xdotool search --sync --onlyvisible --name '^Help: ' | head -n 1) ||
+help=$(find_window '^Help: ' 15) ||
     fail "the help viewer did not appear"
 park_mouse
 shot "$help" "$BUILD/gui-help.png"

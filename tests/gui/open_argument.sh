@@ -9,7 +9,7 @@ source "$GUI_DIR/common.bash"
 
 "$EXE" "$WORK/missing.ac3" &
 PID=$!
-box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
+box=$(find_window '^Error$' 30) ||
     fail "no message box for a missing source"
 WID=$(xdotool search --onlyvisible --name '^Quorvane$' | head -n 1) ||
     fail "the message box came up without the dialog on screen"
@@ -27,7 +27,7 @@ close_program
 cp "$MEDIA/tone32.ac3" "$WORK/tøne.ac3"
 LC_ALL=C LANG=C "$EXE" "$WORK/tøne.ac3" &
 PID=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
+WID=$(find_window '^Quorvane$' 30) ||
     fail "the main dialog did not appear"
 for _ in $(seq 50); do
     park_mouse

@@ -27,12 +27,12 @@ click output-folder
 xdotool key ctrl+a && xdotool type "$WORK/parts/"
 click start-split-by-size
 
-timeout 30 xdotool search --sync --onlyvisible --name '^Opening$' >/dev/null ||
+find_window '^Opening$' 30 >/dev/null ||
     fail "the split did not wait for the walk behind the Opening box"
 [ -z "$(ls -A "$WORK/parts")" ] || fail "a part was written before the walk ended"
 touch "$WORK/gate-open"
 
-message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Message$' | head -n 1) ||
+message=$(find_window '^Message$' 30) ||
     fail "no message after the split"
 press "$message" Return
 sleep 0.5

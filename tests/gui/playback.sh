@@ -34,7 +34,7 @@ start_program
 
 label "$WORK/no-source.png"
 open_through_chooser "padded.ac3"
-error=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
+error=$(find_window '^Error$' 30) ||
     fail "no message said that the preview cannot play the file"
 label "$WORK/padded-label.png"
 differ "$WORK/no-source.png" "$WORK/padded-label.png" || fail "the label did not show the source"

@@ -25,7 +25,7 @@ click output-folder
 xdotool key ctrl+a && xdotool type "$WORK/parts/"
 click start-split-by-size
 
-box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Splitting$' | head -n 1) ||
+box=$(find_window '^Splitting$' 30) ||
     fail "the progress box did not appear"
 sleep 0.5
 import -window root "$BUILD/quorvane-progress.png"
@@ -36,7 +36,7 @@ for _ in $(seq 300); do
 done
 [ -e "$WORK/cancel-seen" ] || fail "the progress box did not take Cancel"
 touch "$WORK/gate-open"
-message=$(timeout 30 xdotool search --sync --onlyvisible --name '^Message$' | head -n 1) ||
+message=$(find_window '^Message$' 30) ||
     fail "no message after Cancel"
 import -window root "$BUILD/quorvane-cancelled.png"
 press "$message" Return

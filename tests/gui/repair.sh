@@ -20,7 +20,7 @@ start_program "$WORK/source/film.ac3"
 sleep 1
 
 click check-stream
-report=$(timeout 30 xdotool search --sync --onlyvisible --name '^Stream check$' | head -n 1) ||
+report=$(find_window '^Stream check$' 30) ||
     fail "the check's report did not appear"
 sleep 0.5
 # The table has the focus; Save..., then Repair...
@@ -28,11 +28,11 @@ press "$report" Tab Tab
 # For a person to look at: the report with its buttons.
 import -window root "$BUILD/gui-repair-report.png"
 press "$report" Return
-chooser=$(timeout 30 xdotool search --sync --onlyvisible --name '^Save the repaired file$' | head -n 1) ||
+chooser=$(find_window '^Save the repaired file$' 30) ||
     fail "Repair... did not ask for the repaired file"
 sleep 0.5
 press "$chooser" Return
-done_report=$(timeout 30 xdotool search --sync --onlyvisible --name '^Repair$' | head -n 1) ||
+done_report=$(find_window '^Repair$' 30) ||
     fail "no report of the repair"
 sleep 0.5
 import -window root "$BUILD/gui-repair-done.png"

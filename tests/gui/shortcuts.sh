@@ -44,7 +44,7 @@ keys() { press "$WID" "$@"; }
 cd "$MEDIA"
 "$EXE" tone48.ac3 &
 PID=$!
-WID=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quorvane$' | head -n 1) ||
+WID=$(find_window '^Quorvane$' 30) ||
     fail "the main dialog did not appear"
 [ -n "$WID" ] || fail "the main dialog did not appear"
 for _ in $(seq 50); do
@@ -107,7 +107,7 @@ sleep 1.2
 position "$WORK/after-edit-position.png"
 differ "$WORK/home.png" "$WORK/after-edit-position.png" && fail "a key typed into the edit moved the player"
 keys ctrl+o
-chooser=$(timeout 30 xdotool search --sync --onlyvisible --name '^Select an AC3 file$' | head -n 1) ||
+chooser=$(find_window '^Select an AC3 file$' 30) ||
     fail "Ctrl+O in an edit did not open the file chooser"
 press "$chooser" Escape
 window_gone '^Select an AC3 file$' || fail "the file chooser did not close"
@@ -129,7 +129,7 @@ drop() {
     shift
     "$drag_python" "$GUI_DIR/drag-source" "drag source" "$@" &
     source_pid=$!
-    source=$(timeout 30 xdotool search --sync --onlyvisible --name '^drag source$' | head -n 1) ||
+    source=$(find_window '^drag source$' 30) ||
         fail "the drag source did not appear"
     xdotool mousemove --window "$source" 40 30 mousedown 1
     # Past the drag threshold, then onto the dialog in steps, as a hand moves.
@@ -150,7 +150,7 @@ drop() {
 # error_box: the open's message box is up; Enter closes it.
 error_box() {
     local box
-    box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) || return 1
+    box=$(find_window '^Error$' 30) || return 1
     press "$box" Return
     window_gone '^Error$' || fail "the message box did not close"
 }

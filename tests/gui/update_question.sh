@@ -13,10 +13,10 @@ program=$EXE
 EXE=env start_program PATH="$WORK/bin" "$program"
 
 close_box "$WID"
-question=$(timeout 15 xdotool search --sync --onlyvisible --name '^Update the program$' | head -n 1) ||
+question=$(find_window '^Update the program$' 15) ||
     fail "the update question did not appear"
 press "$question" Return  # Yes has the focus
-message=$(timeout 15 xdotool search --sync --onlyvisible --name '^unknown errors$' | head -n 1) ||
+message=$(find_window '^unknown errors$' 15) ||
     fail "no message said that the browser did not start"
 sleep 1
 # No other box beside the message: the program's visible windows are the

@@ -13,7 +13,7 @@ cd "$MEDIA"
 start_program
 
 open_through_chooser "clip.mkv"
-box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1) ||
+box=$(find_window '^Error$' 30) ||
     fail "no message box refused the Matroska clip"
 # For a person to look at: the box over the dialog.
 sleep 0.5
