@@ -132,6 +132,17 @@ int WaitFor(pid_t pid) {
     return pid > 0 && waitpid(pid, &wait, 0) == pid ? StatusOf(wait) : -1;
 }
 
+// The controlling side of a new pseudo-terminal, or -1 after a test
+// failure when there is none.
+int OpenTerminal() {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return -1;
+    }
+    return master;
+}
+
 }  // namespace
 
 pid_t CliTest::Start(const std::vector<std::string>& args) {
@@ -150,11 +161,8 @@ Result CliTest::Run(const std::vector<std::string>& args) { return Wait(Start(ar
 
 Result CliTest::RunOnTerminal(const std::vector<std::string>& args) {
     Result result;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return result;
-    }
+    const int master = OpenTerminal();
+    if (master < 0) return result;
     // Held open across the start, so that the reads below never see a
     // terminal nobody has opened yet.
     const std::string terminal = ptsname(master);
@@ -207,11 +215,8 @@ Result CliTest::RunIntoPipe(const std::vector<std::string>& args, std::size_t li
 
 Result CliTest::RunWithStdoutOnTerminal(const std::vector<std::string>& args) {
     Result result;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        ADD_FAILURE() << "no pseudo-terminal";
-        return result;
-    }
+    const int master = OpenTerminal();
+    if (master < 0) return result;
     const int slave = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
     const pid_t pid = SpawnCli(args, {}, (root_ / "stderr").string(), slave);
     close(slave);
