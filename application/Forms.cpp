@@ -16,6 +16,10 @@ engine::PlanError FormRefusal(const TimedPartsForm& form) {
 
 engine::PlanError FormRefusal(const DelayForm&) { return engine::PlanError::None; }
 
+// An empty list, reversed or overlapping segments are the engine's to
+// find: its refusal names the segment.
+engine::PlanError FormRefusal(const SegmentsForm&) { return engine::PlanError::None; }
+
 engine::PlanResult PlanForm(const engine::Source& source, const CutForm& form) {
     return engine::PlanCut(source, form.startTicks, form.endTicks, form.outputFile);
 }
@@ -30,6 +34,11 @@ engine::PlanResult PlanForm(const engine::Source& source, const TimedPartsForm& 
 
 engine::PlanResult PlanForm(const engine::Source& source, engine::FrameReader& reader, const DelayForm& form) {
     return engine::PlanDelay(source, reader, form.delayTicks, form.outputFile).planned;
+}
+
+engine::SegmentPlan PlanForm(const engine::Source& source, const SegmentsForm& form) {
+    return engine::PlanSegments(source,
+                                {form.segments, form.invert, form.each, form.outputFile, form.outputFolder});
 }
 
 }  // namespace application

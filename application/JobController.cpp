@@ -8,14 +8,25 @@ namespace application {
 
 namespace {
 
-// The plan of a form's job; only the delay reads the source's frames.
-template <typename Form>
-engine::PlanResult PlanWith(const engine::Source& source, engine::SourceAccess&, const Form& form) {
-    return PlanForm(source, form);
+// The plan of a form's job, as a plan of segments (the others have no
+// segment to name and no joins); only the delay reads the source's frames.
+engine::SegmentPlan AsSegmentPlan(engine::PlanResult planned) {
+    engine::SegmentPlan plan;
+    plan.planned = std::move(planned);
+    return plan;
 }
 
-engine::PlanResult PlanWith(const engine::Source& source, engine::SourceAccess& access, const DelayForm& form) {
-    return PlanForm(source, access.reader(), form);
+template <typename Form>
+engine::SegmentPlan PlanWith(const engine::Source& source, engine::SourceAccess&, const Form& form) {
+    return AsSegmentPlan(PlanForm(source, form));
+}
+
+engine::SegmentPlan PlanWith(const engine::Source& source, engine::SourceAccess& access, const DelayForm& form) {
+    return AsSegmentPlan(PlanForm(source, access.reader(), form));
+}
+
+engine::SegmentPlan PlanWith(const engine::Source& source, engine::SourceAccess&, const SegmentsForm& form) {
+    return PlanForm(source, form);
 }
 
 }  // namespace
@@ -24,6 +35,7 @@ JobOutcome JobController::Run(const CutForm& form) { return RunForm(form); }
 JobOutcome JobController::Run(const EqualPartsForm& form) { return RunForm(form); }
 JobOutcome JobController::Run(const TimedPartsForm& form) { return RunForm(form); }
 JobOutcome JobController::Run(const DelayForm& form) { return RunForm(form); }
+JobOutcome JobController::Run(const SegmentsForm& form) { return RunForm(form); }
 
 template <typename Form>
 JobOutcome JobController::RunForm(const Form& form) {
@@ -57,14 +69,21 @@ JobOutcome JobController::Attempt(const Form& form) {
         outcome.access = access.status();
         return outcome;
     }
-    engine::PlanResult planned = PlanWith(*source, access, form);
+    engine::SegmentPlan segmentPlan = PlanWith(*source, access, form);
+    engine::PlanResult& planned = segmentPlan.planned;
     if (planned.error != engine::PlanError::None) {
         outcome.result = Result::Refused;
         outcome.refusal = planned.error;
+        outcome.segment = segmentPlan.segment;
+        outcome.other = segmentPlan.other;
         if (planned.output < planned.plan.outputs.size()) outcome.path = planned.plan.outputs[planned.output].path;
         return outcome;
     }
     outcome.plan = std::move(planned.plan);
+    if (!segmentPlan.joins.empty() && !ports_.questions.MayJoinStreams(outcome.plan, segmentPlan.joins)) {
+        outcome.result = Result::Declined;
+        return outcome;
+    }
     if (!MayReplaceOutputs(outcome.plan)) {
         outcome.result = Result::Declined;
         return outcome;

@@ -22,6 +22,9 @@ public:
     JobOutcome Run(const EqualPartsForm& form);
     JobOutcome Run(const TimedPartsForm& form);
     JobOutcome Run(const DelayForm& form);
+    // The segments' job asks, before the replace question, whether units
+    // of different streams may be joined; No writes nothing.
+    JobOutcome Run(const SegmentsForm& form);
 
 private:
     // Attempt, then its outcome shown.
@@ -40,6 +43,12 @@ private:
     void Remember(const DelayForm& form) { session_.SetOutputFile(form.outputFile); }
     void Remember(const EqualPartsForm& form) { session_.SetOutputFolder(form.outputFolder); }
     void Remember(const TimedPartsForm& form) { session_.SetOutputFolder(form.outputFolder); }
+    void Remember(const SegmentsForm& form) {
+        if (form.each)
+            session_.SetOutputFolder(form.outputFolder);
+        else
+            session_.SetOutputFile(form.outputFile);
+    }
 
     Session& session_;
     JobPorts ports_;

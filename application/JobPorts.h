@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "application/Forms.h"
 #include "engine/JobPlanner.h"
 #include "engine/OutputWriter.h"
+#include "engine/SegmentPlanner.h"
 #include "engine/SourceAccess.h"
 
 namespace application {
@@ -21,7 +23,8 @@ struct JobOutcome {
         NoSource,       // nothing is open
         Refused,        // the form or the plan was refused: `refusal`, about `path`
         SourceRefused,  // the source cannot be read as it was opened: `access`
-        Declined,       // the user kept an existing file: nothing was written
+        Declined,       // the user kept an existing file, or refused a join of different
+                        // streams: nothing was written
         Cancelled,      // stopped by the user: `write.finishedPaths` are the outputs left
         WriteFailed,    // `write` says why and which outputs were finished
     };
@@ -29,17 +32,26 @@ struct JobOutcome {
     Result result = Result::Written;
     engine::PlanError refusal = engine::PlanError::None;
     std::string path;  // for Refused: the output the refusal concerns, if any
+    // For Refused segments: the segment the refusal concerns, from 0, and
+    // for SegmentsOverlap the one listed before it that it overlaps.
+    std::size_t segment = 0;
+    std::size_t other = 0;
     engine::SourceAccess::Status access = engine::SourceAccess::Status::Ok;
     engine::JobPlan plan;       // for Written, Cancelled and WriteFailed
     engine::WriteResult write;  // for Cancelled and WriteFailed
 };
 
-// Asks before an existing file is replaced.
+// Asks before an existing file is replaced, and before units of different
+// streams are joined.
 class QuestionPort {
 public:
     virtual ~QuestionPort() = default;
     // True when the user agrees to replace the file at `path`.
     virtual bool MayReplace(const std::string& path) = 0;
+    // True when the user agrees to write an output where joined units
+    // differ in format, sample rate or layout (`joins`, never empty), which
+    // some players stumble over.
+    virtual bool MayJoinStreams(const engine::JobPlan& plan, const std::vector<engine::StreamJoin>& joins) = 0;
 };
 
 // The writer's progress as a job's worker reports it, and the user's

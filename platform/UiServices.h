@@ -102,6 +102,7 @@ public:
     virtual bool IsControlVisible(int id) const = 0;
     virtual std::string GetControlText(int id) const = 0;
     virtual void SetControlText(int id, const std::string& text) = 0;
+    // Radio buttons and check boxes.
     virtual void SetRadioChecked(int id, bool checked) = 0;
     virtual bool IsRadioChecked(int id) const = 0;
     virtual void SetSliderRange(int id, int low, int high) = 0;
@@ -109,6 +110,13 @@ public:
     virtual int GetSliderPos(int id) const = 0;
     virtual void SetSpinRange(int id, int low, int high) = 0;
     virtual void FocusControl(int id) = 0;
+    // Lists: their column headings, their rows (each a text per column),
+    // and the row selected (-1: none). Setting the rows or the selection
+    // sends nothing; the user's selection of a row is OnCommand(id).
+    virtual void SetListColumns(int id, const std::vector<std::string>& headings) = 0;
+    virtual void SetListRows(int id, const std::vector<std::vector<std::string>>& rows) = 0;
+    virtual void SetListSelection(int id, int row) = 0;
+    virtual int GetListSelection(int id) const = 0;
 
     // Asks for a repaint of the main dialog; the handler's OnPaint runs when
     // the event loop gets to it.

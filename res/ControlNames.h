@@ -73,6 +73,20 @@ inline constexpr ControlName kControlNames[] = {
     {IDC_DELAY, "delay"},
     {IDC_DELAY_UNIT_LABEL, "delay-unit-label"},
     {IDC_START_DELAY, "start-delay"},
+    {IDC_SEGMENT_LIST, "segment-list"},
+    {IDC_ADD_SEGMENT, "add-segment"},
+    {IDC_REPLACE_SEGMENT, "replace-segment"},
+    {IDC_REMOVE_SEGMENT, "remove-segment"},
+    {IDC_SEGMENT_UP, "segment-up"},
+    {IDC_SEGMENT_DOWN, "segment-down"},
+    {IDC_SEGMENT_NAME_LABEL, "segment-name-label"},
+    {IDC_SEGMENT_NAME, "segment-name"},
+    {IDC_INVERT_SEGMENTS, "invert-segments"},
+    {IDC_SEGMENTS_JOINED, "segments-joined"},
+    {IDC_SEGMENTS_EACH, "segments-each"},
+    {IDC_SAVE_CUT_LIST, "save-cut-list"},
+    {IDC_LOAD_CUT_LIST, "load-cut-list"},
+    {IDC_LOAD_CHAPTERS, "load-chapters"},
 };
 
 // The name of the main dialog's control `id`; empty for an id it has not.

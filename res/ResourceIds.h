@@ -70,6 +70,21 @@ inline constexpr int IDC_DELAY_LABEL = 1058;
 inline constexpr int IDC_DELAY = 1059;
 inline constexpr int IDC_DELAY_UNIT_LABEL = 1060;
 inline constexpr int IDC_START_DELAY = 1061;
+// "By frame": the list of segments and what is done with it.
+inline constexpr int IDC_SEGMENT_LIST = 1120;
+inline constexpr int IDC_ADD_SEGMENT = 1121;
+inline constexpr int IDC_REPLACE_SEGMENT = 1122;
+inline constexpr int IDC_REMOVE_SEGMENT = 1123;
+inline constexpr int IDC_SEGMENT_UP = 1124;
+inline constexpr int IDC_SEGMENT_DOWN = 1125;
+inline constexpr int IDC_SEGMENT_NAME_LABEL = 1126;
+inline constexpr int IDC_SEGMENT_NAME = 1127;
+inline constexpr int IDC_INVERT_SEGMENTS = 1128;
+inline constexpr int IDC_SEGMENTS_JOINED = 1129;
+inline constexpr int IDC_SEGMENTS_EACH = 1130;
+inline constexpr int IDC_SAVE_CUT_LIST = 1131;
+inline constexpr int IDC_LOAD_CUT_LIST = 1132;
+inline constexpr int IDC_LOAD_CHAPTERS = 1133;
 
 // The about box's OK button.
 inline constexpr int IDOK_BUTTON = 1;

@@ -66,6 +66,20 @@ constexpr auto kMainControls = std::to_array<ControlTemplate>({
     {IDC_DELAY, K::Edit, ""},
     {IDC_DELAY_UNIT_LABEL, K::Static, "ms"},
     {IDC_START_DELAY, K::PushButton, "Start"},
+    {IDC_SEGMENT_LIST, K::List, ""},
+    {IDC_ADD_SEGMENT, K::PushButton, "Add"},
+    {IDC_REPLACE_SEGMENT, K::PushButton, "Replace"},
+    {IDC_REMOVE_SEGMENT, K::PushButton, "Remove"},
+    {IDC_SEGMENT_UP, K::PushButton, "Up"},
+    {IDC_SEGMENT_DOWN, K::PushButton, "Down"},
+    {IDC_SEGMENT_NAME_LABEL, K::Static, "Name"},
+    {IDC_SEGMENT_NAME, K::Edit, ""},
+    {IDC_INVERT_SEGMENTS, K::CheckBox, "Invert: everything but the segments"},
+    {IDC_SEGMENTS_JOINED, K::RadioButton, "Join into one file"},
+    {IDC_SEGMENTS_EACH, K::RadioButton, "One file per segment"},
+    {IDC_SAVE_CUT_LIST, K::PushButton, "Save list..."},
+    {IDC_LOAD_CUT_LIST, K::PushButton, "Load list..."},
+    {IDC_LOAD_CHAPTERS, K::PushButton, "Load chapters..."},
 });
 
 // Every control of the main dialog has its name.

@@ -16,6 +16,8 @@ enum class ControlKind {
     RadioButton,  // automatic radio button
     UpDown,
     Trackbar,
+    CheckBox,
+    List,  // rows of columns, one row selected or none
 };
 
 struct ControlTemplate {
@@ -23,6 +25,8 @@ struct ControlTemplate {
     ControlKind kind;
     const char* text;
 };
+// Radio buttons that follow each other in a template are one group: checking
+// one unchecks the others of its run only.
 
 struct DialogTemplate {
     int id;
@@ -46,6 +50,8 @@ struct MenuItem {
     int id;            // 0 for a separator
     const char* text;
 };
+// Radio buttons that follow each other in a template are one group: checking
+// one unchecks the others of its run only.
 struct MenuTemplate {
     int id;
     const char* popupTitle;

@@ -5,9 +5,10 @@
 #   engine/                 the stream engine: knows nothing of any front end
 #   cutlist/                cut lists and chapter files: knows nothing of streams
 #   levels/                 levels of a source, decoded: on the engine
-#   application/            the dialog's session, forms and job controller,
-#                           with the ports a front end implements: on the
-#                           engine only, and no toolkit or media framework
+#   application/            the dialog's session, forms, segment list and job
+#                           controller, with the ports a front end implements:
+#                           on the engine and the cut lists only, and no
+#                           toolkit or media framework
 #   res/                    dialog templates and strings as data
 #   platform/ (its folders) the services the dialog stands on, and their
 #                           backends: POSIX, GStreamer, wxWidgets, scripted
@@ -22,7 +23,7 @@ declare -A ALLOWED=(
     [engine]="engine"
     [cutlist]="cutlist"
     [levels]="levels engine"
-    [application]="application engine"
+    [application]="application engine cutlist"
     [res]="res"
     [platform]="platform res"
     [preview]="preview platform res engine"

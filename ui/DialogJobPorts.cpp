@@ -3,6 +3,7 @@
 #include "application/OutputFiles.h"
 #include "engine/OutputWriter.h"
 #include "engine/PathNames.h"
+#include "engine/TimeUnits.h"
 #include "ui/MainDialog.h"
 
 namespace ui {
@@ -161,6 +162,49 @@ bool MayReplace(MainDialog& dialog, const std::string& path) {
 
 bool DialogJobPorts::MayReplace(const std::string& path) { return AskReplace(dialog_, path); }
 
+namespace {
+
+// "AC3 5.1 48000 Hz".
+std::string StreamWords(const engine::FrameHeader& header) {
+    return FormatText(kStreamWords, {header.syntax == engine::Syntax::Ac3 ? "AC3" : "E-AC3",
+                                     engine::LayoutName(header.acmod, header.FullBandChannels(), header.lfe),
+                                     std::to_string(header.sampleRate)});
+}
+
+// Why a job of segments was refused, naming the segment by its number
+// from 1; false for the refusals every job shares.
+bool ShowSegmentRefusal(MainDialog& dialog, const application::JobOutcome& outcome) {
+    using engine::PlanError;
+    const std::string segment = std::to_string(outcome.segment + 1);
+    switch (outcome.refusal) {
+    case PlanError::NoSegments: ShowMessage(dialog, kNoSegments); return true;
+    case PlanError::SegmentReversed: ShowMessage(dialog, kSegmentReversed, {segment}); return true;
+    case PlanError::SegmentEmpty: ShowMessage(dialog, kSegmentEmpty, {segment}); return true;
+    case PlanError::SegmentPastEnd: ShowMessage(dialog, kSegmentPastEnd, {segment}); return true;
+    case PlanError::SegmentsOverlap:
+        ShowMessage(dialog, kSegmentsOverlap, {segment, std::to_string(outcome.other + 1)});
+        return true;
+    case PlanError::NothingOutside: ShowMessage(dialog, kNothingOutside); return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool DialogJobPorts::MayJoinStreams(const engine::JobPlan& plan, const std::vector<engine::StreamJoin>& joins) {
+    std::string text = kStreamJoinHeading;
+    for (const engine::StreamJoin& join : joins) {
+        const std::string output =
+            join.output < plan.outputs.size() ? engine::ExtractFileName(plan.outputs[join.output].path) : std::string();
+        text += "\n" + FormatText(kStreamJoinLine, {output, engine::FormatClockMs(join.tick), StreamWords(join.before),
+                                                    StreamWords(join.after)});
+    }
+    text += "\n";
+    text += kStreamJoinQuestion;
+    return dialog_.Ui().MessageBox({platform::BoxKind::Ownerless, kReplaceCaption, text, platform::BoxButtons::YesNo,
+                                    platform::BoxIcon::Exclamation}) == platform::BoxAnswer::Yes;
+}
+
 void DialogJobPorts::RunWithProgress(std::size_t outputCount,
                                      const std::function<void(application::JobProgress&)>& work) {
     dialog_.Ui().RunWithProgress(kSplittingTitle, [&](platform::ProgressReporter& reporter) {
@@ -176,6 +220,7 @@ void DialogJobPorts::ShowOutcome(const application::JobOutcome& outcome) {
     case Result::NoSource:
     case Result::Declined: return;
     case Result::Refused:
+        if (outcome.job == application::JobKind::Segments && ShowSegmentRefusal(dialog_, outcome)) return;
         // Parts of a length that holds no unit are worded as the split of
         // an end not after its beginning; every other job's empty output as
         // a split that cannot be made.

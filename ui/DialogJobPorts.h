@@ -44,6 +44,9 @@ public:
 
     // "Replace?", ownerless, Yes or No.
     bool MayReplace(const std::string& path) override;
+    // "The stream changes where segments meet:", one line a join, Yes or
+    // No, ownerless as the replace question.
+    bool MayJoinStreams(const engine::JobPlan& plan, const std::vector<engine::StreamJoin>& joins) override;
     // The "Splitting" progress box: the output being written, "(2 of 10)"
     // among several, and the share of all bytes done.
     void RunWithProgress(std::size_t outputCount,

@@ -47,6 +47,27 @@ void MainDialog::OnEditChange(int id) {
     UpdateJobSummary();
 }
 
+std::string MainDialog::SegmentsSummary(const engine::Source& source) {
+    // Planned as one file per segment into any folder: the line shows
+    // lengths, not names; joined, their sum.
+    application::SegmentsForm form = ReadSegmentsForm();
+    const bool joined = !form.each;
+    form.each = true;
+    form.outputFolder = ".";
+    const engine::SegmentPlan planned = application::PlanForm(source, form);
+    if (planned.planned.error != engine::PlanError::None) return {};
+    const engine::JobPlan& plan = planned.planned.plan;
+    if (!joined) return PartsText(source, plan);
+    std::int64_t ticks = 0, frames = 0;
+    for (const engine::PlannedOutput& output : plan.outputs) {
+        ticks += source.index().UnitTime(output.firstUnit + output.unitCount) - source.index().UnitTime(output.firstUnit);
+        frames += output.unitCount;
+    }
+    return ui::FormatText(ui::kSegmentsJoinedSummary,
+                          {ui::CountText(static_cast<std::int64_t>(plan.outputs.size()), ui::kParts),
+                           engine::FormatClockMs(ticks), std::to_string(frames)});
+}
+
 int MainDialog::PartCountField() {
     const auto count = platform::ParseIntegerField(Ui().GetControlText(res::IDC_PART_COUNT));
     return count ? static_cast<int>(*count) : 0;
@@ -57,7 +78,9 @@ void MainDialog::UpdateJobSummary() {
     std::string text;
     if (const std::shared_ptr<const engine::Source>& opened = session_.Source()) {
         const engine::Source& source = *opened;
-        if (ui.IsRadioChecked(res::IDC_MODE_BY_FRAME)) {
+        if (ui.IsRadioChecked(res::IDC_MODE_BY_FRAME) && SegmentJobChosen()) {
+            text = SegmentsSummary(source);
+        } else if (ui.IsRadioChecked(res::IDC_MODE_BY_FRAME)) {
             // The fields as they stand, read without complaint: a field that
             // holds no number yet shows no line.
             auto whole = [&](int id) { return platform::ParseIntegerField(ui.GetControlText(id)); };

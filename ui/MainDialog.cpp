@@ -36,6 +36,18 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_HOMEPAGE, &MainDialog::OnHomepage},
     {IDC_HELP, &MainDialog::OnHelpButton},
     {IDC_CLOSE_PREVIEW, &MainDialog::OnClosePreview},
+    {IDC_SEGMENT_LIST, &MainDialog::OnSegmentSelected},
+    {IDC_ADD_SEGMENT, &MainDialog::OnAddSegment},
+    {IDC_REPLACE_SEGMENT, &MainDialog::OnReplaceSegment},
+    {IDC_REMOVE_SEGMENT, &MainDialog::OnRemoveSegment},
+    {IDC_SEGMENT_UP, &MainDialog::OnSegmentUp},
+    {IDC_SEGMENT_DOWN, &MainDialog::OnSegmentDown},
+    {IDC_INVERT_SEGMENTS, &MainDialog::OnSegmentsOutputChoice},
+    {IDC_SEGMENTS_JOINED, &MainDialog::OnSegmentsOutputChoice},
+    {IDC_SEGMENTS_EACH, &MainDialog::OnSegmentsOutputChoice},
+    {IDC_SAVE_CUT_LIST, &MainDialog::OnSaveCutList},
+    {IDC_LOAD_CUT_LIST, &MainDialog::OnLoadCutList},
+    {IDC_LOAD_CHAPTERS, &MainDialog::OnLoadChapters},
 };
 
 }  // namespace
@@ -96,6 +108,10 @@ bool MainDialog::OnStart() {
     m_editSplitTime.SetText("60");
 
     ui.SetControlText(IDC_DELAY, "0");
+    // No segments: Start writes the fields' one range, as it always did.
+    ui.SetListColumns(IDC_SEGMENT_LIST, {ui::kSegmentNumberColumn, ui::kSegmentStartColumn, ui::kSegmentEndColumn,
+                                         ui::kSegmentDurationColumn, ui::kSegmentNameColumn});
+    ui.SetRadioChecked(IDC_SEGMENTS_JOINED, true);
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);

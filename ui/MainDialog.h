@@ -10,6 +10,8 @@
 
 #include "application/Forms.h"
 #include "application/JobController.h"
+#include "application/SegmentFiles.h"
+#include "application/SegmentList.h"
 #include "application/Session.h"
 #include "engine/Source.h"
 #include "platform/DialogControl.h"
@@ -143,6 +145,37 @@ public:
     std::optional<std::int64_t> ReadTime(const TimeFields& fields);
     void ShowTime(const TimeFields& fields, std::int64_t milliseconds);
 
+    // --- The segment list of "By frame" (ui/SegmentListPanel.cpp) ---
+    void OnAddSegment();
+    void OnReplaceSegment();
+    void OnRemoveSegment();
+    void OnSegmentUp();
+    void OnSegmentDown();
+    // A row of the list was selected: its times go into the fields, its
+    // name into the name field, and the preview seeks to its start.
+    void OnSegmentSelected();
+    // Invert, or one file / one file per segment, was clicked: the output
+    // row follows (a file, or a folder).
+    void OnSegmentsOutputChoice();
+    void OnSaveCutList();
+    void OnLoadCutList();
+    void OnLoadChapters();
+    // The list's rows and selection as the list holds them.
+    void ShowSegments();
+    // The fields' range and name as a segment, or nothing after the
+    // message and focus.
+    std::optional<engine::Segment> ReadSegmentFields();
+    // Whether Start writes the segments rather than the fields' one range:
+    // when there are any, or Invert or one file per segment is chosen.
+    bool SegmentJobChosen();
+    application::SegmentsForm ReadSegmentsForm();
+    // The segments a file gave become the list (after the question when it
+    // holds some); false, after its message, when the file gave none.
+    bool TakeLoadedSegments(const std::string& path, application::SegmentFileResult loaded);
+    std::optional<std::string> PickListFile(const char* title, const char* filter, const char* pattern);
+    // The line of what the segments will write, or empty.
+    std::string SegmentsSummary(const engine::Source& source);
+
     // --- Split jobs and output pickers (ui/SplitJobs.cpp, ui/OutputPickers.cpp) ---
     void OnStartCut();
     void OnStartSplitBySize();
@@ -191,6 +224,7 @@ private:
 
     platform::Services& services_;
     application::Session session_;
+    application::SegmentList segments_;
     ui::DialogJobPorts jobPorts_{*this};
     application::JobController jobs_{session_, {jobPorts_, jobPorts_, jobPorts_}};
 };

@@ -146,7 +146,8 @@ void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& o
             engine::WithExtension(output, engine::OutputExtension(source.stream().syntax, opening->Path()));
         if (renamed != output) Ui().SetControlText(res::IDC_OUTPUT_FILE, renamed);
     }
-    UpdateJobSummary();
+    // The segments' rows are placed on the new source's frames.
+    ShowSegments();
     DestroyPreview();
     CreatePreview(opening->Path());
 }

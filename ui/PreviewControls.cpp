@@ -128,7 +128,7 @@ void MainDialog::OnClosePreview() {
     ShowSourceLabel();
     ShowTime(kStartTime, 0);
     ShowTime(kEndTime, 0);
-    UpdateJobSummary();
+    ShowSegments();
 }
 
 void MainDialog::OnSeekReleased() {

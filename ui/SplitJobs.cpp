@@ -8,6 +8,10 @@
 
 void MainDialog::OnStartCut() {
     if (!HaveSource()) return;
+    if (SegmentJobChosen()) {
+        jobs_.Run(ReadSegmentsForm());
+        return;
+    }
     if (const std::optional<application::CutForm> form = ReadCutForm()) jobs_.Run(*form);
 }
 

@@ -14,6 +14,9 @@ constexpr int kByFrameControls[] = {
     IDC_START_TIME,  IDC_END_TIME,      IDC_START_HOUR,    IDC_START_COLON_1, IDC_START_MINUTE,
     IDC_START_COLON_2, IDC_START_SECOND, IDC_END_HOUR,     IDC_END_COLON_1, IDC_END_MINUTE,
     IDC_END_COLON_2, IDC_END_SECOND,    IDC_START_CUT,
+    IDC_SEGMENT_LIST, IDC_ADD_SEGMENT, IDC_REPLACE_SEGMENT, IDC_REMOVE_SEGMENT, IDC_SEGMENT_UP,
+    IDC_SEGMENT_DOWN, IDC_SEGMENT_NAME_LABEL, IDC_SEGMENT_NAME, IDC_INVERT_SEGMENTS, IDC_SEGMENTS_JOINED,
+    IDC_SEGMENTS_EACH, IDC_SAVE_CUT_LIST, IDC_LOAD_CUT_LIST, IDC_LOAD_CHAPTERS,
 };
 // The output file of the cut and of the delay.
 constexpr int kOutputFileControls[] = {IDC_OUTPUT_FILE_LABEL, IDC_OUTPUT_FILE, IDC_BROWSE_OUTPUT_FILE};
@@ -39,11 +42,13 @@ void ShowAll(platform::UiServices& ui, const int (&ids)[N], bool show) {
 }
 
 void ShowMode(platform::UiServices& ui, Mode mode) {
+    // "By frame" writes one file per segment into the output folder.
+    const bool eachSegment = mode == Mode::ByFrame && ui.IsRadioChecked(IDC_SEGMENTS_EACH);
     ShowAll(ui, kByFrameControls, mode == Mode::ByFrame);
-    ShowAll(ui, kOutputFileControls, mode == Mode::ByFrame || mode == Mode::ByDelay);
+    ShowAll(ui, kOutputFileControls, (mode == Mode::ByFrame && !eachSegment) || mode == Mode::ByDelay);
     ShowAll(ui, kBySizeOwnControls, mode == Mode::BySize);
     ShowAll(ui, kByTimeOwnControls, mode == Mode::ByTime);
-    ShowAll(ui, kOutputDirControls, mode == Mode::BySize || mode == Mode::ByTime);
+    ShowAll(ui, kOutputDirControls, mode == Mode::BySize || mode == Mode::ByTime || eachSegment);
     ShowAll(ui, kByDelayOwnControls, mode == Mode::ByDelay);
 }
 

@@ -154,6 +154,50 @@ inline constexpr Message kSplittingCancelled{"Splitting is cancelled!", Box::Dia
 // name follows on a line of its own.
 inline constexpr char kFilesWritten[] = " These files were written:";
 
+// --- The segment list of "By frame" ---
+// The list's columns: the segment's number, its start and end as a job
+// places them, its length, and its name.
+inline constexpr char kSegmentNumberColumn[] = "#";
+inline constexpr char kSegmentStartColumn[] = "Start";
+inline constexpr char kSegmentEndColumn[] = "End";
+inline constexpr char kSegmentDurationColumn[] = "Duration";
+inline constexpr char kSegmentNameColumn[] = "Name";
+// A time of a segment that holds no frame as it stands, in its columns.
+inline constexpr char kSegmentNoFrame[] = "-";
+inline constexpr Message kSelectSegmentFirst{"Please select a segment in the list first!", Box::Dialog, "Error"};
+// Refusals of a job of segments; %s is a segment's number, from 1.
+inline constexpr Message kNoSegments{"The segment list is empty! Please add a segment first.", Box::Dialog,
+                                     "Error"};
+inline constexpr Message kSegmentReversed{"Segment %s starts after it ends!", Box::Dialog, "Error"};
+inline constexpr Message kSegmentEmpty{"Segment %s holds no frame! Please widen it.", Box::Dialog, "Error"};
+inline constexpr Message kSegmentPastEnd{"Segment %s lies past the end of the AC3 file!", Box::Dialog, "Error"};
+// The later segment's number, then the one before it that it overlaps.
+inline constexpr Message kSegmentsOverlap{"Segment %s overlaps segment %s!", Box::Dialog, "Error"};
+inline constexpr Message kNothingOutside{
+    "The segments cover the whole AC3 file! With Invert nothing is left to write.", Box::Dialog, "Error"};
+// The question before units of different streams are joined: one
+// kStreamJoinLine a join after kStreamJoinHeading, then kStreamJoinQuestion.
+// Ownerless, caption kReplaceCaption, Yes and No, exclamation icon.
+inline constexpr char kStreamJoinHeading[] = "The stream changes where segments meet:";
+// The output's file name, the time in it, the stream before and after.
+inline constexpr char kStreamJoinLine[] = "%s at %s: %s, then %s";
+// A stream's words in kStreamJoinLine: its format, layout and rate in Hz.
+inline constexpr char kStreamWords[] = "%s %s %s Hz";
+inline constexpr char kStreamJoinQuestion[] =
+    "Some players stumble where the stream changes. Do you want to write it anyway?";
+// Loading a list over one that holds segments: Yes replaces them, No
+// keeps the list as it is.
+inline constexpr char kReplaceSegmentsQuestion[] =
+    "The segment list is not empty. Do you want to replace it with the segments of %s?";
+// A cut list or chapter file that cannot be loaded; the list stays as it
+// was. %s is the file's path; for a bad line, its number and what is wrong.
+inline constexpr Message kListFileUnreadable{"Can not read %s!", Box::Dialog, "Error"};
+inline constexpr Message kListFileNotRegular{"%s is not a regular file!", Box::Dialog, "Error"};
+inline constexpr Message kListFileTooLarge{"%s is too large for a list (more than 16 MiB)!", Box::Dialog, "Error"};
+inline constexpr Message kListFileBadLine{"%s line %s: %s", Box::Dialog, "Error"};
+inline constexpr Message kListFileEmpty{"%s holds no segment!", Box::Dialog, "Error"};
+inline constexpr Message kListNotWritten{"Can not write the segment list!", Box::App, ""};
+
 // --- The line of what the active mode will write, and the labels the code sets ---
 // "By frame": the first and the end time, then a count of frames.
 inline constexpr char kRangeSummary[] = "%s \u2013 %s, %s frames";
@@ -165,6 +209,10 @@ inline constexpr char kPartsOfLength[] = "%s of %s";
 // More parts of different lengths: a count of kParts, the shortest and the
 // longest.
 inline constexpr char kPartsOfLengths[] = "%s of %s to %s";
+// "By frame" with segments, joined: a count of kParts (the segments, or
+// with Invert what lies outside them), their length together and a count
+// of frames. One file per segment shows as the splits do.
+inline constexpr char kSegmentsJoinedSummary[] = "%s joined: %s, %s frames";
 // "By delay": the milliseconds applied, signed ("+192", "-64", "0"), a
 // count of kFrames, and the frames of the output.
 inline constexpr char kDelayApplied[] = "Delay applied: %s ms (%s), %s frames in all";
@@ -227,6 +275,17 @@ inline constexpr char kSelectOutputTitle[] = "Select Output";
 inline constexpr char kChooseFolderTitle[] = "Choose a folder";
 inline constexpr char kSaveRepairedFileTitle[] = "Save the repaired file";
 inline constexpr char kSaveReportTitle[] = "Save the report";
+inline constexpr char kSaveCutListTitle[] = "Save the segment list";
+inline constexpr char kLoadCutListTitle[] = "Load a segment list";
+inline constexpr char kLoadChaptersTitle[] = "Load chapters";
+// Cut lists, and chapter files (simple text or Matroska XML).
+inline constexpr char kCutListFilter[] = "Cut list (*.csv)";
+inline constexpr char kCutListPattern[] = "*.csv;*.CSV";
+inline constexpr char kChaptersFilter[] = "Chapters (*.txt;*.xml)";
+inline constexpr char kChaptersPattern[] = "*.txt;*.xml;*.TXT;*.XML";
+// The name a saved list is offered under; %s is the source's name without
+// its extension.
+inline constexpr char kCutListFileName[] = "%s-segments.csv";
 // Sources: AC3 and E-AC3 together, either case of extension.
 inline constexpr char kAc3AndEac3Filter[] = "AC3 and E-AC3 File(*.ac3;*.ec3;*.eac3)";
 inline constexpr char kAc3AndEac3Pattern[] = "*.ac3;*.ec3;*.eac3;*.AC3;*.EC3;*.EAC3";

@@ -29,6 +29,8 @@ const char* KindText(BoxKind kind) {
 }
 
 bool IsRadio(int kind) { return kind == static_cast<int>(res::ControlKind::RadioButton); }
+bool IsCheckBox(int kind) { return kind == static_cast<int>(res::ControlKind::CheckBox); }
+bool IsList(int kind) { return kind == static_cast<int>(res::ControlKind::List); }
 
 // " name=NAME", the end of a line that names a control by its id.
 std::string NameSuffix(int id) {
@@ -69,7 +71,8 @@ const ScriptedUi::Control* ScriptedUi::Find(int id) const {
 DialogEnd ScriptedUi::RunMainDialog(DialogHandler& handler) {
     controls_.clear();
     for (const auto& t : res::MainDialogTemplate().controls)
-        controls_.push_back({t.id, static_cast<int>(t.kind), t.text});
+        controls_.push_back({t.id, static_cast<int>(t.kind), t.text, true, false, 0, 100,
+                             t.kind == res::ControlKind::List ? -1 : 0, {}});
     handler_ = &handler;
     ended_ = false;
     handler.OnStart();
@@ -161,6 +164,47 @@ int ScriptedUi::GetSliderPos(int id) const {
 }
 
 void ScriptedUi::SetSpinRange(int id, int low, int high) { SetSliderRange(id, low, high); }
+
+void ScriptedUi::SetListColumns(int, const std::vector<std::string>&) {}
+
+void ScriptedUi::SetListRows(int id, const std::vector<std::vector<std::string>>& rows) {
+    if (auto* c = Find(id); c != nullptr && IsList(c->kind)) {
+        c->rows = rows;
+        if (c->pos >= static_cast<int>(rows.size())) c->pos = -1;
+    }
+}
+
+void ScriptedUi::SetListSelection(int id, int row) {
+    if (auto* c = Find(id); c != nullptr && IsList(c->kind))
+        c->pos = row >= 0 && row < static_cast<int>(c->rows.size()) ? row : -1;
+}
+
+int ScriptedUi::GetListSelection(int id) const {
+    const auto* c = Find(id);
+    return c != nullptr && IsList(c->kind) ? c->pos : -1;
+}
+
+bool ScriptedUi::SelectListRow(int id, int row) {
+    auto* c = Find(id);
+    if (handler_ == nullptr || c == nullptr || !IsList(c->kind) || row < 0 ||
+        row >= static_cast<int>(c->rows.size()))
+        return false;
+    c->pos = row;
+    handler_->OnCommand(id);
+    return true;
+}
+
+bool ScriptedUi::PrintListRows(int id) {
+    const auto* c = Find(id);
+    if (c == nullptr || !IsList(c->kind)) return false;
+    for (std::size_t i = 0; i < c->rows.size(); ++i) {
+        out_ << "row";
+        for (const std::string& text : c->rows[i]) out_ << ' ' << Quote(text);
+        if (static_cast<int>(i) == c->pos) out_ << " selected";
+        out_ << '\n';
+    }
+    return true;
+}
 
 void ScriptedUi::FocusControl(int id) { out_ << "focus " << id << NameSuffix(id) << '\n'; }
 
@@ -302,10 +346,16 @@ bool ScriptedUi::LaunchHelp(const std::string& bookPath, const std::string& topi
 
 void ScriptedUi::Click(int id) {
     if (handler_ == nullptr) return;
-    if (auto* c = Find(id); c != nullptr && IsRadio(c->kind)) {
-        // Automatic radio buttons of one group uncheck each other.
-        for (auto& other : controls_)
-            if (IsRadio(other.kind)) other.checked = other.id == id;
+    const auto it = std::find_if(controls_.begin(), controls_.end(), [id](const Control& c) { return c.id == id; });
+    if (it != controls_.end() && IsRadio(it->kind)) {
+        // Automatic radio buttons of one group uncheck each other: the run
+        // of radio buttons the clicked one stands in.
+        auto first = it;
+        while (first != controls_.begin() && IsRadio(std::prev(first)->kind)) --first;
+        for (auto other = first; other != controls_.end() && IsRadio(other->kind); ++other)
+            other->checked = other->id == id;
+    } else if (it != controls_.end() && IsCheckBox(it->kind)) {
+        it->checked = !it->checked;
     }
     handler_->OnCommand(id);
 }
@@ -352,7 +402,7 @@ void ScriptedUi::PrintControl(const Control& c) {
     const bool slider = c.kind == static_cast<int>(res::ControlKind::Trackbar);
     out_ << "control " << c.id << ' ' << (c.visible ? "visible" : "hidden") << ' '
          << Quote(slider ? std::to_string(c.pos) : c.text);
-    if (IsRadio(c.kind) && c.checked) out_ << " checked";
+    if ((IsRadio(c.kind) || IsCheckBox(c.kind)) && c.checked) out_ << " checked";
     out_ << NameSuffix(c.id) << '\n';
 }
 

@@ -48,6 +48,12 @@ public:
     void Type(int id, const std::string& text);
     void Spin(int id, int delta);
     void Slide(int pos);
+    // Selects row `row` of list `id` as a click on it does; false when the
+    // list has no such row.
+    bool SelectListRow(int id, int row);
+    // Prints one line a row of list `id`: `row "TEXT"... [selected]`, a
+    // text a column; false when the dialog has no such list.
+    bool PrintListRows(int id);
     // Runs what the dialog's message loop would run between user actions:
     // posted messages and a pending repaint.
     void Settle();
@@ -77,6 +83,10 @@ public:
     int GetSliderPos(int id) const override;
     void SetSpinRange(int id, int low, int high) override;
     void FocusControl(int id) override;
+    void SetListColumns(int id, const std::vector<std::string>& headings) override;
+    void SetListRows(int id, const std::vector<std::vector<std::string>>& rows) override;
+    void SetListSelection(int id, int row) override;
+    int GetListSelection(int id) const override;
     void InvalidateDialog() override { paintPending_ = true; }
     void PostMessage(unsigned message, int param) override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
@@ -97,6 +107,8 @@ private:
         bool visible = true;
         bool checked = false;
         int low = 0, high = 100, pos = 0;
+        // Lists: the rows, and the row selected (pos, -1 for none).
+        std::vector<std::vector<std::string>> rows;
     };
     Control* Find(int id);
     const Control* Find(int id) const;

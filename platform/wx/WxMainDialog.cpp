@@ -7,6 +7,8 @@
 #include <gtk/gtk.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/listctrl.h>
 #include <wx/dcclient.h>
 #include <wx/dnd.h>
 #include <wx/menu.h>
@@ -44,6 +46,8 @@ constexpr int kOutputEditMinChars = 30;
 // (the source's name, what will be written) does not shrink; longer texts
 // end in an ellipsis.
 constexpr int kInfoMinChars = 30;
+// The segment list shows this many rows before it scrolls.
+constexpr int kSegmentListRows = 6;
 
 // The native up-down never reaches its ends, so both arrows always report:
 // the range and position that count are kept beside it.
@@ -217,6 +221,24 @@ void WxMainDialog::CreateControls() {
                          IDC_START_SECOND);
     end_ = MakeTimeRow(IDC_END_TIME, IDC_END_HOUR, IDC_END_COLON_1, IDC_END_MINUTE, IDC_END_COLON_2, IDC_END_SECOND);
 
+    segmentList_ = new wxListCtrl(this, IDC_SEGMENT_LIST, wxDefaultPosition, wxDefaultSize,
+                                  wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_THEME);
+    Register(IDC_SEGMENT_LIST, segmentList_);
+    addSegment_ = MakeButton(IDC_ADD_SEGMENT);
+    replaceSegment_ = MakeButton(IDC_REPLACE_SEGMENT);
+    removeSegment_ = MakeButton(IDC_REMOVE_SEGMENT);
+    segmentUp_ = MakeButton(IDC_SEGMENT_UP);
+    segmentDown_ = MakeButton(IDC_SEGMENT_DOWN);
+    segmentNameLabel_ = MakeLabel(IDC_SEGMENT_NAME_LABEL);
+    segmentName_ = MakeEdit(IDC_SEGMENT_NAME, wxString());
+    invertSegments_ = new wxCheckBox(this, IDC_INVERT_SEGMENTS, TextOfControl(IDC_INVERT_SEGMENTS));
+    Register(IDC_INVERT_SEGMENTS, invertSegments_);
+    segmentsJoined_ = MakeRadio(IDC_SEGMENTS_JOINED, true);
+    segmentsEach_ = MakeRadio(IDC_SEGMENTS_EACH, false);
+    saveCutList_ = MakeButton(IDC_SAVE_CUT_LIST);
+    loadCutList_ = MakeButton(IDC_LOAD_CUT_LIST);
+    loadChapters_ = MakeButton(IDC_LOAD_CHAPTERS);
+
     partCountLabel_ = MakeLabel(IDC_PART_COUNT_LABEL);
     partCount_ = MakeEdit(IDC_PART_COUNT, kWidestPartCount);
     partCountArrows_ = MakeArrows(IDC_PART_COUNT_SPIN, IDC_PART_COUNT);
@@ -331,6 +353,41 @@ void WxMainDialog::LayOut() {
     byFrame->Add(timeRow(start_));
     byFrame->AddSpacer(rowGap);
     byFrame->Add(timeRow(end_));
+
+    // The segments: the list, with its buttons beside it; the name of the
+    // segment; what Start makes of them; the cut lists and chapters.
+    const int listHeight = (kSegmentListRows + 1) * (lineHeight + gap) + gap;
+    segmentList_->SetMinSize(wxSize(kSliderMinChars * gap, listHeight));
+    auto* segmentButtons = new wxBoxSizer(wxVERTICAL);
+    for (wxButton* button : {addSegment_, replaceSegment_, removeSegment_, segmentUp_, segmentDown_}) {
+        segmentButtons->Add(button, wxSizerFlags().Expand());
+        if (button != segmentDown_) segmentButtons->AddSpacer(gap / 2);
+    }
+    auto* listRow = new wxBoxSizer(wxHORIZONTAL);
+    listRow->Add(segmentList_, wxSizerFlags(1).Expand());
+    listRow->AddSpacer(gap);
+    listRow->Add(segmentButtons);
+    auto* nameRow = row(segmentNameLabel_);
+    nameRow->Add(segmentName_, wxSizerFlags(1).CentreVertical());
+    auto* choiceRow = new wxBoxSizer(wxHORIZONTAL);
+    choiceRow->Add(segmentsJoined_, centred);
+    choiceRow->AddSpacer(2 * gap);
+    choiceRow->Add(segmentsEach_, centred);
+    choiceRow->AddSpacer(3 * gap);
+    choiceRow->Add(invertSegments_, centred);
+    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    for (wxButton* button : {saveCutList_, loadCutList_, loadChapters_}) {
+        fileRow->Add(button, centred);
+        if (button != loadChapters_) fileRow->AddSpacer(gap);
+    }
+    byFrame->AddSpacer(2 * rowGap);
+    byFrame->Add(listRow, wxSizerFlags().Expand());
+    byFrame->AddSpacer(rowGap);
+    byFrame->Add(nameRow, wxSizerFlags().Expand());
+    byFrame->AddSpacer(rowGap);
+    byFrame->Add(choiceRow);
+    byFrame->AddSpacer(rowGap);
+    byFrame->Add(fileRow);
 
     auto* bySize = row(partCountLabel_);
     bySize->Add(partCount_, centred);
@@ -498,6 +555,49 @@ void WxMainDialog::SetSpinRange(int id, int low, int high) {
     it->second.pos = std::clamp(it->second.pos, std::min(low, high), std::max(low, high));
 }
 
+void WxMainDialog::SetListColumns(int id, const std::vector<std::string>& headings) {
+    auto* list = dynamic_cast<wxListCtrl*>(Control(id));
+    if (list == nullptr) return;
+    list->DeleteAllColumns();
+    const int gap = GetCharWidth();
+    // The number narrow, the times as wide as a clock, the name the rest.
+    const int clock = GetTextExtent("00:00:00.000").x + 2 * gap;
+    for (std::size_t i = 0; i < headings.size(); ++i) {
+        const int width = i == 0 ? 4 * gap : i + 1 < headings.size() ? clock : 16 * gap;
+        list->AppendColumn(wxString::FromUTF8(headings[i]), wxLIST_FORMAT_LEFT, width);
+    }
+}
+
+void WxMainDialog::SetListRows(int id, const std::vector<std::vector<std::string>>& rows) {
+    auto* list = dynamic_cast<wxListCtrl*>(Control(id));
+    if (list == nullptr) return;
+    settingList_ = true;
+    list->DeleteAllItems();
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const long item = list->InsertItem(static_cast<long>(r), rows[r].empty() ? wxString() : wxString::FromUTF8(rows[r][0]));
+        for (std::size_t c = 1; c < rows[r].size(); ++c)
+            list->SetItem(item, static_cast<int>(c), wxString::FromUTF8(rows[r][c]));
+    }
+    settingList_ = false;
+}
+
+void WxMainDialog::SetListSelection(int id, int row) {
+    auto* list = dynamic_cast<wxListCtrl*>(Control(id));
+    if (list == nullptr) return;
+    settingList_ = true;
+    for (long item = 0; item < list->GetItemCount(); ++item)
+        list->SetItemState(item, item == row ? wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED : 0,
+                           wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    if (row >= 0 && row < list->GetItemCount()) list->EnsureVisible(row);
+    settingList_ = false;
+}
+
+int WxMainDialog::GetListSelection(int id) const {
+    auto* list = dynamic_cast<wxListCtrl*>(Control(id));
+    if (list == nullptr) return -1;
+    return static_cast<int>(list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED));
+}
+
 void WxMainDialog::AppendWindowMenuItem(int command, const std::string& text) {
     windowMenuItems_.emplace_back(command, text);
 }
@@ -533,15 +633,22 @@ void WxMainDialog::BindEvents() {
     for (wxButton* button :
          {openSource_, play_, pause_, stop_, closePreview_, start_.mark, end_.mark, browseOutputFile_,
           browseOutputFolder_, startCut_, startSplitBySize_, startSplitByTime_, startDelay_, checkStream_,
-          homepage_, help_})
+          homepage_, help_, addSegment_, replaceSegment_, removeSegment_, segmentUp_, segmentDown_, saveCutList_,
+          loadCutList_, loadChapters_})
         button->Bind(wxEVT_BUTTON, command(button->GetId()));
-    for (wxRadioButton* radio : {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_})
+    for (wxRadioButton* radio :
+         {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_, segmentsJoined_, segmentsEach_})
         radio->Bind(wxEVT_RADIOBUTTON, command(radio->GetId()));
+    invertSegments_->Bind(wxEVT_CHECKBOX, command(res::IDC_INVERT_SEGMENTS));
+    // The user's selection of a row; the program's own sends nothing.
+    segmentList_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {
+        if (handler_ != nullptr && !settingList_) handler_->OnCommand(res::IDC_SEGMENT_LIST);
+    });
 
     // Only the user's typing: the program writes edits with ChangeValue,
     // which sends no event.
     for (wxTextCtrl* edit : {start_.hour, start_.minute, start_.second, end_.hour, end_.minute, end_.second,
-                             partCount_, partTime_, delay_, outputFile_, outputFolder_}) {
+                             partCount_, partTime_, delay_, outputFile_, outputFolder_, segmentName_}) {
         edit->Bind(wxEVT_TEXT, [this, id = edit->GetId()](wxCommandEvent& event) {
             if (handler_ != nullptr) handler_->OnEditChange(id);
             event.Skip();

@@ -12,6 +12,8 @@
 #include "platform/DialogHandler.h"
 
 class wxButton;
+class wxCheckBox;
+class wxListCtrl;
 class wxContextMenuEvent;
 class wxRadioButton;
 class wxSlider;
@@ -53,6 +55,13 @@ public:
     // least size GTK draws it at without clipping, in tab order. False
     // when the file cannot be written.
     bool KeepWidgetMap(const std::string& path);
+
+    // Lists: headings, rows and the row selected (-1: none), set without
+    // telling the handler.
+    void SetListColumns(int id, const std::vector<std::string>& headings);
+    void SetListRows(int id, const std::vector<std::vector<std::string>>& rows);
+    void SetListSelection(int id, int row);
+    int GetListSelection(int id) const;
 
     // Adds a separator and `text` (command `command`) to the window menu.
     void AppendWindowMenuItem(int command, const std::string& text);
@@ -147,6 +156,23 @@ private:
     wxStaticText* outputFolderLabel_ = nullptr;
     wxTextCtrl* outputFolder_ = nullptr;
     wxButton* browseOutputFolder_ = nullptr;
+    // By frame: the segment list, its buttons and what is written of it.
+    wxListCtrl* segmentList_ = nullptr;
+    wxButton* addSegment_ = nullptr;
+    wxButton* replaceSegment_ = nullptr;
+    wxButton* removeSegment_ = nullptr;
+    wxButton* segmentUp_ = nullptr;
+    wxButton* segmentDown_ = nullptr;
+    wxStaticText* segmentNameLabel_ = nullptr;
+    wxTextCtrl* segmentName_ = nullptr;
+    wxCheckBox* invertSegments_ = nullptr;
+    wxRadioButton* segmentsJoined_ = nullptr;
+    wxRadioButton* segmentsEach_ = nullptr;
+    wxButton* saveCutList_ = nullptr;
+    wxButton* loadCutList_ = nullptr;
+    wxButton* loadChapters_ = nullptr;
+    // Set while the program fills or selects the list: no event then.
+    bool settingList_ = false;
     // What will be written, and the buttons at the foot.
     wxStaticText* jobSummary_ = nullptr;
     wxButton* startCut_ = nullptr;

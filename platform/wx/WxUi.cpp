@@ -12,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/checkbox.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -162,13 +163,18 @@ void WxUi::SetControlText(int id, const std::string& text) {
 }
 
 void WxUi::SetRadioChecked(int id, bool checked) {
-    if (auto* radio = dialog_ != nullptr ? dynamic_cast<wxRadioButton*>(dialog_->Control(id)) : nullptr)
+    wxWindow* control = dialog_ != nullptr ? dialog_->Control(id) : nullptr;
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control))
         radio->SetValue(checked);
+    else if (auto* box = dynamic_cast<wxCheckBox*>(control))
+        box->SetValue(checked);
 }
 
 bool WxUi::IsRadioChecked(int id) const {
-    auto* radio = dialog_ != nullptr ? dynamic_cast<wxRadioButton*>(dialog_->Control(id)) : nullptr;
-    return radio != nullptr && radio->GetValue();
+    wxWindow* control = dialog_ != nullptr ? dialog_->Control(id) : nullptr;
+    if (auto* radio = dynamic_cast<wxRadioButton*>(control)) return radio->GetValue();
+    if (auto* box = dynamic_cast<wxCheckBox*>(control)) return box->GetValue();
+    return false;
 }
 
 void WxUi::SetSliderRange(int id, int low, int high) {
@@ -189,6 +195,20 @@ int WxUi::GetSliderPos(int id) const {
 void WxUi::SetSpinRange(int id, int low, int high) {
     if (dialog_ != nullptr) dialog_->SetSpinRange(id, low, high);
 }
+
+void WxUi::SetListColumns(int id, const std::vector<std::string>& headings) {
+    if (dialog_ != nullptr) dialog_->SetListColumns(id, headings);
+}
+
+void WxUi::SetListRows(int id, const std::vector<std::vector<std::string>>& rows) {
+    if (dialog_ != nullptr) dialog_->SetListRows(id, rows);
+}
+
+void WxUi::SetListSelection(int id, int row) {
+    if (dialog_ != nullptr) dialog_->SetListSelection(id, row);
+}
+
+int WxUi::GetListSelection(int id) const { return dialog_ != nullptr ? dialog_->GetListSelection(id) : -1; }
 
 void WxUi::FocusControl(int id) {
     wxWindow* control = dialog_ != nullptr ? dialog_->Control(id) : nullptr;

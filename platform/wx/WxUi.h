@@ -48,6 +48,10 @@ public:
     int GetSliderPos(int id) const override;
     void SetSpinRange(int id, int low, int high) override;
     void FocusControl(int id) override;
+    void SetListColumns(int id, const std::vector<std::string>& headings) override;
+    void SetListRows(int id, const std::vector<std::vector<std::string>>& rows) override;
+    void SetListSelection(int id, int row) override;
+    int GetListSelection(int id) const override;
     void InvalidateDialog() override;
     void PostMessage(unsigned message, int param) override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;

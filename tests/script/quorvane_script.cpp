@@ -60,9 +60,16 @@
 //                                     `drop PATH...` first. `drop` alone is a
 //                                     drop of nothing the desktop can call a
 //                                     file (a web address, say)
+// The segment list of "By frame":
+//   select-segment N                  selects the list's row N (from 1) as a
+//                                     click on it does
+//   show segments                     one line a row of the list: `row "N"
+//                                     "START" "END" "DURATION" "NAME"`, and
+//                                     ` selected` after the row selected
 // Each line runs once the previous one has settled: the events it caused
 // have run, and a preview it opened is built (unless the graph's notices
 // are held).
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -81,6 +88,7 @@
 #include "platform/scripted/ScriptedWindows.h"
 #include "platform/PreviewWindow.h"
 #include "res/ControlNames.h"
+#include "res/ResourceIds.h"
 #include "res/Templates.h"
 #include "ui/MainDialog.h"
 #include "PreviewState.h"
@@ -319,9 +327,14 @@ struct Driver {
             if (std::system(shellCommand.c_str()) != 0) ui.Out() << "meanwhile failed: " << shellCommand << '\n';
         } else if (command == "clock" && ReadInt(in, n)) {
             system.SetClock(n);
+        } else if (command == "select-segment" && ReadInt(in, n)) {
+            if (n < 1 || n > INT32_MAX || !ui.SelectListRow(res::IDC_SEGMENT_LIST, static_cast<int>(n - 1)))
+                return false;
         } else if (command == "show") {
             if (in >> word) {
-                if (word == "preview")
+                if (word == "segments")
+                    ui.PrintListRows(res::IDC_SEGMENT_LIST);
+                else if (word == "preview")
                     ui.Out() << DescribePreview(ui) << '\n';
                 else if (word == "windows")
                     ui.Out() << windows.Describe() << '\n' << DescribePreviewVideo(ui) << '\n';
