@@ -17,6 +17,8 @@
 #include "StreamFixtures.h"
 #include "TempFolder.h"
 #include "application/JobController.h"
+#include "application/SegmentFiles.h"
+#include "application/SegmentList.h"
 #include "application/Session.h"
 #include "engine/PartNames.h"
 #include "engine/TimeUnits.h"
@@ -50,6 +52,13 @@ public:
         asked.push_back(path);
         return answer;
     }
+    // The joins of different streams asked about, answered with `joinAnswer`.
+    bool joinAnswer = false;
+    std::vector<engine::StreamJoin> joinsAsked;
+    bool MayJoinStreams(const engine::JobPlan&, const std::vector<engine::StreamJoin>& joins) override {
+        joinsAsked.insert(joinsAsked.end(), joins.begin(), joins.end());
+        return joinAnswer;
+    }
     void RunWithProgress(std::size_t, const std::function<void(application::JobProgress&)>& work) override {
         ++progressRuns;
         Progress progress(*this);
@@ -76,8 +85,14 @@ private:
 // A session on a copy of the 32-second 48 kHz test stream in a folder of
 // the test's own, where the jobs write too.
 struct Bench {
-    Bench() {
-        fs::copy_file(fixtures::MediaPath("tone48.ac3"), sourcePath);
+    // `sources` joined into one file: the stream changes where one ends.
+    explicit Bench(std::vector<std::string> sources = {"tone48.ac3"}) {
+        Bytes joined;
+        for (const std::string& name : sources) {
+            const Bytes part = fixtures::ReadMedia(name);
+            joined.insert(joined.end(), part.begin(), part.end());
+        }
+        fixtures::WriteFile(sourcePath, joined);
         const auto opening = session.BeginOpen(sourcePath);
         opening->Walk({});
         const auto outcome = session.FinishOpen(opening);
@@ -388,3 +403,237 @@ TEST(Session, ASourceBeingOpenedIsWaitedForWithItsProgress) {
 }
 
 }  // namespace
+
+// --- The segment list of "By frame" ---
+
+namespace segments {
+
+engine::Segment Range(std::int64_t startMs, std::int64_t endMs, std::string name = {}) {
+    return {engine::TicksFromMilliseconds(startMs), engine::TicksFromMilliseconds(endMs), std::move(name)};
+}
+
+std::string Names(const application::SegmentList& list) {
+    std::string names;
+    for (const engine::Segment& s : list.Segments()) names += s.name;
+    return names;
+}
+
+}  // namespace segments
+
+TEST(SegmentList, EditsKeepTheOrderAndTheSelectionWhereTheUserLooks) {
+    using segments::Range;
+    struct Step {
+        const char* what;
+        std::function<bool(application::SegmentList&)> act;
+        bool done;
+        const char* names;  // the segments' names in list order
+        std::optional<std::size_t> selected;
+    };
+    application::SegmentList list;
+    const std::vector<Step> steps = {
+        {"nothing selected: no replace", [](auto& l) { return l.ReplaceSelected(Range(0, 1, "x")); }, false, "", {}},
+        {"nothing selected: no remove", [](auto& l) { return l.RemoveSelected(); }, false, "", {}},
+        {"add a", [](auto& l) { l.Add(Range(0, 1000, "a")); return true; }, true, "a", 0},
+        {"add b", [](auto& l) { l.Add(Range(2000, 3000, "b")); return true; }, true, "ab", 1},
+        {"add c", [](auto& l) { l.Add(Range(4000, 5000, "c")); return true; }, true, "abc", 2},
+        {"c is last: not down", [](auto& l) { return l.MoveSelectedDown(); }, false, "abc", 2},
+        {"c up", [](auto& l) { return l.MoveSelectedUp(); }, true, "acb", 1},
+        {"c up again", [](auto& l) { return l.MoveSelectedUp(); }, true, "cab", 0},
+        {"c is first: not up", [](auto& l) { return l.MoveSelectedUp(); }, false, "cab", 0},
+        {"select b", [](auto& l) { l.Select(2); return true; }, true, "cab", 2},
+        {"b becomes d", [](auto& l) { return l.ReplaceSelected(Range(6000, 7000, "d")); }, true, "cad", 2},
+        {"remove the last: the one before is selected", [](auto& l) { return l.RemoveSelected(); }, true, "ca", 1},
+        {"select c", [](auto& l) { l.Select(0); return true; }, true, "ca", 0},
+        {"remove the first: the next is selected", [](auto& l) { return l.RemoveSelected(); }, true, "a", 0},
+        {"an index past the list selects none", [](auto& l) { l.Select(5); return true; }, true, "a", {}},
+        {"assign", [](auto& l) { l.Assign({Range(0, 1, "x"), Range(1, 2, "y")}); return true; }, true, "xy", {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.act(list), step.done);
+        EXPECT_EQ(segments::Names(list), step.names);
+        EXPECT_EQ(list.Selected(), step.selected);
+    }
+}
+
+TEST(SegmentList, ASegmentIsPlacedAtTheUnitsAJobWrites) {
+    Bench b({"tone44.ac3"});  // 44.1 kHz: a unit is 34.83 ms, no whole millisecond
+    const engine::Source& source = *b.session.Source();
+    const engine::ChainIndex& index = source.index();
+    // 1 s lies in unit 28 (0.975 s to 1.010 s); the end at the duration is
+    // the end of the source.
+    const auto placed = application::PlaceSegment(source, {engine::TicksFromMilliseconds(1000), source.durationTicks(), {}});
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->startTicks, index.UnitTime(28));
+    EXPECT_EQ(placed->endTicks, source.durationTicks());
+    EXPECT_EQ(placed->frames, source.unitCount() - 28);
+    // Shown and saved in milliseconds rounded up, a time stays in its unit
+    // and the end stays the end.
+    for (const std::int64_t tick : {index.UnitTime(28), index.UnitTime(29), source.durationTicks()}) {
+        const std::int64_t shown = engine::TicksFromMilliseconds(application::ShownMilliseconds(tick));
+        EXPECT_EQ(index.UnitAtTime(shown), index.UnitAtTime(tick)) << tick;
+    }
+    // Reversed, empty, past the end, or inside one unit: not placed.
+    for (const auto& [start, end] : std::vector<std::pair<std::int64_t, std::int64_t>>{
+             {Seconds(2), Seconds(1)}, {Seconds(1), Seconds(1)}, {source.durationTicks(), source.durationTicks() + 1},
+             {index.UnitTime(28) + 1, index.UnitTime(29) - 1}})
+        EXPECT_FALSE(application::PlaceSegment(source, {start, end, {}})) << start << " " << end;
+}
+
+TEST(JobController, SegmentsRefusedNameTheSegmentAndWriteNothing) {
+    using segments::Range;
+    struct Case {
+        const char* name;
+        std::vector<engine::Segment> segments;
+        bool invert;
+        PlanError refusal;
+        std::size_t segment, other;
+    };
+    for (const Case& c : {
+             Case{"empty list", {}, false, PlanError::NoSegments, 0, 0},
+             Case{"the third overlaps the first", {Range(1000, 3000), Range(5000, 6000), Range(2000, 4000)}, false,
+                  PlanError::SegmentsOverlap, 2, 0},
+             Case{"the second reversed", {Range(1000, 2000), Range(4000, 3000)}, false, PlanError::SegmentReversed,
+                  1, 0},
+             Case{"the second past the end", {Range(1000, 2000), Range(31000, 33000)}, false,
+                  PlanError::SegmentPastEnd, 1, 0},
+             Case{"the first holds no frame", {Range(1000, 1010)}, false, PlanError::SegmentEmpty, 0, 0},
+             Case{"inverted over all of it", {Range(0, 40000)}, true, PlanError::SegmentPastEnd, 0, 0},
+             Case{"inverted, nothing outside", {Range(0, 32000)}, true, PlanError::NothingOutside, 0, 0},
+         }) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        const JobOutcome outcome =
+            b.jobs.Run(application::SegmentsForm{c.segments, c.invert, false, b.temp / "joined.ac3", b.Folder()});
+        EXPECT_EQ(outcome.result, Result::Refused);
+        EXPECT_EQ(outcome.refusal, c.refusal);
+        EXPECT_EQ(outcome.segment, c.segment);
+        EXPECT_EQ(outcome.other, c.other);
+        EXPECT_EQ(NamesIn(b.temp.Path()), std::vector<std::string>{"source.ac3"});
+        ASSERT_EQ(b.front.shown.size(), 1u);
+    }
+}
+
+TEST(JobController, SegmentsJoinedAcrossAChangeOfStreamAreWrittenOnlyWhenTheUserAgrees) {
+    using segments::Range;
+    // 32 s at 48 kHz (1000 units), then 32 s at 44.1 kHz.
+    for (const bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "yes" : "no");
+        Bench b({"tone48.ac3", "tone44.ac3"});
+        b.front.joinAnswer = agree;
+        b.front.answer = true;
+        const std::string output = b.temp / "joined.ac3";
+        fixtures::WriteFile(output, {'k', 'e', 'e', 'p'});
+        const JobOutcome outcome = b.jobs.Run(
+            application::SegmentsForm{{Range(1000, 2000), Range(40000, 41000)}, false, false, output, b.Folder()});
+        ASSERT_EQ(b.front.joinsAsked.size(), 1u);
+        const engine::StreamJoin& join = b.front.joinsAsked[0];
+        EXPECT_EQ(join.before.sampleRate, 48000);
+        EXPECT_EQ(join.after.sampleRate, 44100);
+        EXPECT_EQ(join.tick, b.session.Source()->index().UnitTime(62) - b.session.Source()->index().UnitTime(31));
+        if (!agree) {
+            // Declined before the replace question: nothing written, nothing asked.
+            EXPECT_EQ(outcome.result, Result::Declined);
+            EXPECT_TRUE(b.front.asked.empty());
+            EXPECT_EQ(ReadBytes(output), (Bytes{'k', 'e', 'e', 'p'}));
+        } else {
+            EXPECT_EQ(outcome.result, Result::Written);
+            EXPECT_EQ(b.front.asked, std::vector<std::string>{output});
+            const engine::ChainIndex& index = b.session.Source()->index();
+            const auto unitAt = [&](std::int64_t ms) { return index.UnitStart(index.UnitAtTime(engine::TicksFromMilliseconds(ms))); };
+            Bytes expected(b.sourceBytes.begin() + unitAt(1000), b.sourceBytes.begin() + unitAt(2000));
+            expected.insert(expected.end(), b.sourceBytes.begin() + unitAt(40000), b.sourceBytes.begin() + unitAt(41000));
+            EXPECT_EQ(ReadBytes(output), expected);
+        }
+    }
+    // Units of one stream joined: no question.
+    Bench b;
+    const JobOutcome outcome = b.jobs.Run(application::SegmentsForm{
+        {Range(5000, 6000), Range(1000, 2000)}, false, false, b.temp / "joined.ac3", b.Folder()});
+    EXPECT_EQ(outcome.result, Result::Written);
+    EXPECT_TRUE(b.front.joinsAsked.empty());
+}
+
+TEST(SegmentFiles, ChaptersBecomeSegmentsToTheNextChapterAndBadFilesGiveNone) {
+    test::TempFolder temp;
+    const auto write = [&](const std::string& name, const std::string& text) {
+        fixtures::WriteFile(temp / name, Bytes(text.begin(), text.end()));
+        return temp / name;
+    };
+    const std::int64_t duration = engine::TicksFromMilliseconds(32000);
+    const std::string simple = write("chapters.txt",
+                                     "CHAPTER01=00:00:00.000\nCHAPTER01NAME=Intro\n"
+                                     "CHAPTER02=00:00:10.500\nCHAPTER02NAME=Middle\n"
+                                     "CHAPTER03=00:00:20.000\nCHAPTER03NAME=End\n");
+    const std::string xml = write("chapters.xml",
+                                  "<?xml version=\"1.0\"?>\n<Chapters><EditionEntry>"
+                                  "<ChapterAtom><ChapterTimeStart>00:00:00.000000000</ChapterTimeStart>"
+                                  "<ChapterDisplay><ChapterString>Intro</ChapterString></ChapterDisplay></ChapterAtom>"
+                                  "<ChapterAtom><ChapterTimeStart>00:00:10.500000000</ChapterTimeStart>"
+                                  "<ChapterDisplay><ChapterString>Middle</ChapterString></ChapterDisplay></ChapterAtom>"
+                                  "<ChapterAtom><ChapterTimeStart>00:00:20.000000000</ChapterTimeStart>"
+                                  "<ChapterDisplay><ChapterString>End</ChapterString></ChapterDisplay></ChapterAtom>"
+                                  "</EditionEntry></Chapters>\n");
+    for (const std::string& path : {simple, xml}) {
+        SCOPED_TRACE(path);
+        const application::SegmentFileResult loaded = application::LoadChapterFile(path, duration);
+        ASSERT_EQ(loaded.error, application::SegmentFileResult::Error::None);
+        ASSERT_EQ(loaded.segments.size(), 3u);
+        const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
+            {0, 10500}, {10500, 20000}, {20000, -1}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(loaded.segments[i].startTick, engine::TicksFromMilliseconds(expected[i].first));
+            EXPECT_EQ(loaded.segments[i].endTick,
+                      expected[i].second < 0 ? duration : engine::TicksFromMilliseconds(expected[i].second));
+        }
+        EXPECT_EQ(loaded.segments[2].name, "End");
+    }
+
+    using Error = application::SegmentFileResult::Error;
+    struct Bad {
+        const char* name;
+        std::string path;
+        bool chapters;
+        Error error;
+        int line;
+    };
+    fs::create_directory(temp / "folder");
+    for (const Bad& bad : {
+             Bad{"a chapter's time", write("bad.txt", "CHAPTER01=00:00:00.000\nCHAPTER02=00:00:xx\n"), true,
+                 Error::BadLine, 2},
+             Bad{"a range's end", write("bad.csv", "start,end,name\n0:01,0:02,a\n0:03,zz,b\n"), false,
+                 Error::BadLine, 3},
+             Bad{"a folder", temp / "folder", false, Error::NotRegular, 0},
+             Bad{"nothing there", temp / "missing.csv", false, Error::CannotRead, 0},
+             Bad{"no range", write("empty.csv", "start,end,name\n"), false, Error::NoSegment, 0},
+         }) {
+        SCOPED_TRACE(bad.name);
+        const application::SegmentFileResult loaded = bad.chapters ? application::LoadChapterFile(bad.path, duration)
+                                                                   : application::LoadCutListFile(bad.path);
+        EXPECT_EQ(loaded.error, bad.error);
+        EXPECT_EQ(loaded.line, bad.line);
+        EXPECT_TRUE(loaded.segments.empty());
+        if (bad.error == Error::BadLine) {
+            EXPECT_FALSE(loaded.what.empty());
+        }
+    }
+}
+
+TEST(SegmentFiles, ACutListSavedReadsBackAsTheSameSegments) {
+    using segments::Range;
+    test::TempFolder temp;
+    // A name with a comma and a quote, one with none, times past an hour.
+    const std::vector<engine::Segment> segments = {Range(1000, 2500, "Ads, \"first\""), Range(4000, 3723004),
+                                                   Range(10, 20, "x")};
+    const std::string text = application::CutListText(segments);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "start,end,name");
+    fixtures::WriteFile(temp / "list.csv", Bytes(text.begin(), text.end()));
+    const application::SegmentFileResult loaded = application::LoadCutListFile(temp / "list.csv");
+    ASSERT_EQ(loaded.error, application::SegmentFileResult::Error::None);
+    ASSERT_EQ(loaded.segments.size(), segments.size());
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        EXPECT_EQ(loaded.segments[i].startTick, segments[i].startTick);
+        EXPECT_EQ(loaded.segments[i].endTick, segments[i].endTick);
+        EXPECT_EQ(loaded.segments[i].name, segments[i].name);
+    }
+}
