@@ -66,6 +66,10 @@ std::optional<engine::Segment> MainDialog::ReadSegmentFields() {
 void MainDialog::OnAddSegment() {
     if (std::optional<engine::Segment> segment = ReadSegmentFields()) {
         segments_.Add(std::move(*segment));
+        // Ready for the next: nothing selected, no name, so that neither
+        // Replace nor the next Add takes this one's name by mistake.
+        segments_.Select(std::nullopt);
+        Ui().SetControlText(res::IDC_SEGMENT_NAME, "");
         ShowSegments();
     }
 }
