@@ -24,10 +24,7 @@ bool SegmentList::ReplaceSelected(engine::Segment segment) {
 bool SegmentList::RemoveSelected() {
     if (!selected_) return false;
     segments_.erase(segments_.begin() + static_cast<std::ptrdiff_t>(*selected_));
-    if (segments_.empty())
-        selected_.reset();
-    else if (*selected_ >= segments_.size())
-        selected_ = segments_.size() - 1;
+    selected_.reset();
     return true;
 }
 

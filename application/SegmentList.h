@@ -28,8 +28,8 @@ public:
     // The selected segment takes the times and name of `segment`; false
     // when none is selected.
     bool ReplaceSelected(engine::Segment segment);
-    // Removes the selected segment; the one after it (or else the one
-    // before) is selected then. False when none is selected.
+    // Removes the selected segment; none is selected then. False when none
+    // was selected.
     bool RemoveSelected();
     // Moves the selected segment one place up or down, still selected;
     // false when none is selected or it is at that end already.

@@ -90,6 +90,8 @@ void MainDialog::OnRemoveSegment() {
         ui::ShowMessage(*this, ui::kSelectSegmentFirst);
         return;
     }
+    // The name was the removed segment's.
+    Ui().SetControlText(res::IDC_SEGMENT_NAME, "");
     ShowSegments();
 }
 

@@ -640,6 +640,16 @@ void WxMainDialog::BindEvents() {
          {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_, segmentsJoined_, segmentsEach_})
         radio->Bind(wxEVT_RADIOBUTTON, command(radio->GetId()));
     invertSegments_->Bind(wxEVT_CHECKBOX, command(res::IDC_INVERT_SEGMENTS));
+    // The last column, the name, takes the width the others leave.
+    segmentList_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        const int columns = segmentList_->GetColumnCount();
+        if (columns == 0) return;
+        int others = 0;
+        for (int c = 0; c + 1 < columns; ++c) others += segmentList_->GetColumnWidth(c);
+        const int rest = segmentList_->GetClientSize().x - others;
+        segmentList_->SetColumnWidth(columns - 1, std::max(rest, 8 * GetCharWidth()));
+    });
     // The user's selection of a row; the program's own sends nothing.
     segmentList_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {
         if (handler_ != nullptr && !settingList_) handler_->OnCommand(res::IDC_SEGMENT_LIST);

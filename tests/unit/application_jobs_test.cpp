@@ -442,9 +442,10 @@ TEST(SegmentList, EditsKeepTheOrderAndTheSelectionWhereTheUserLooks) {
         {"c is first: not up", [](auto& l) { return l.MoveSelectedUp(); }, false, "cab", 0},
         {"select b", [](auto& l) { l.Select(2); return true; }, true, "cab", 2},
         {"b becomes d", [](auto& l) { return l.ReplaceSelected(Range(6000, 7000, "d")); }, true, "cad", 2},
-        {"remove the last: the one before is selected", [](auto& l) { return l.RemoveSelected(); }, true, "ca", 1},
+        {"remove the last: none is selected", [](auto& l) { return l.RemoveSelected(); }, true, "ca", {}},
+        {"nothing selected: no move", [](auto& l) { return l.MoveSelectedDown(); }, false, "ca", {}},
         {"select c", [](auto& l) { l.Select(0); return true; }, true, "ca", 0},
-        {"remove the first: the next is selected", [](auto& l) { return l.RemoveSelected(); }, true, "a", 0},
+        {"remove the first", [](auto& l) { return l.RemoveSelected(); }, true, "a", {}},
         {"an index past the list selects none", [](auto& l) { l.Select(5); return true; }, true, "a", {}},
         {"assign", [](auto& l) { l.Assign({Range(0, 1, "x"), Range(1, 2, "y")}); return true; }, true, "xy", {}},
     };
