@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DialogHandler.h"
+#include "platform/StripPicture.h"
 
 namespace platform {
 
@@ -109,6 +110,9 @@ public:
     virtual int GetSliderPos(int id) const = 0;
     virtual void SetSpinRange(int id, int low, int high) = 0;
     virtual void FocusControl(int id) = 0;
+    // The level strip `id` draws `picture` (its width in columns is what
+    // the strip last reported with StripEvent::Kind::Resized).
+    virtual void SetStripPicture(int id, const StripPicture& picture) = 0;
 
     // Asks for a repaint of the main dialog; the handler's OnPaint runs when
     // the event loop gets to it.

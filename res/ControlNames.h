@@ -73,6 +73,8 @@ inline constexpr ControlName kControlNames[] = {
     {IDC_DELAY, "delay"},
     {IDC_DELAY_UNIT_LABEL, "delay-unit-label"},
     {IDC_START_DELAY, "start-delay"},
+    {IDC_LEVEL_STRIP, "level-strip"},
+    {IDC_STRIP_VIEW, "strip-view"},
 };
 
 // The name of the main dialog's control `id`; empty for an id it has not.

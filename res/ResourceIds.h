@@ -70,6 +70,10 @@ inline constexpr int IDC_DELAY_LABEL = 1058;
 inline constexpr int IDC_DELAY = 1059;
 inline constexpr int IDC_DELAY_UNIT_LABEL = 1060;
 inline constexpr int IDC_START_DELAY = 1061;
+// The level strip above the seek slider, and its switch between the peak
+// and RMS and the loudness in LUFS.
+inline constexpr int IDC_LEVEL_STRIP = 1100;
+inline constexpr int IDC_STRIP_VIEW = 1101;
 
 // The about box's OK button.
 inline constexpr int IDOK_BUTTON = 1;

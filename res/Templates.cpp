@@ -66,6 +66,8 @@ constexpr auto kMainControls = std::to_array<ControlTemplate>({
     {IDC_DELAY, K::Edit, ""},
     {IDC_DELAY_UNIT_LABEL, K::Static, "ms"},
     {IDC_START_DELAY, K::PushButton, "Start"},
+    {IDC_LEVEL_STRIP, K::LevelStrip, ""},
+    {IDC_STRIP_VIEW, K::PushButton, "LUFS"},
 });
 
 // Every control of the main dialog has its name.

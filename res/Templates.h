@@ -16,6 +16,7 @@ enum class ControlKind {
     RadioButton,  // automatic radio button
     UpDown,
     Trackbar,
+    LevelStrip,  // drawn by the dialog (platform::StripPicture)
 };
 
 struct ControlTemplate {

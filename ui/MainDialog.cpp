@@ -36,6 +36,7 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_HOMEPAGE, &MainDialog::OnHomepage},
     {IDC_HELP, &MainDialog::OnHelpButton},
     {IDC_CLOSE_PREVIEW, &MainDialog::OnClosePreview},
+    {IDC_STRIP_VIEW, &MainDialog::OnStripView},
 };
 
 }  // namespace
@@ -99,6 +100,7 @@ bool MainDialog::OnStart() {
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
+    ShowStrip();
     if (!m_pathToOpenAtStart.empty()) ui.PostMessage(platform::DialogMessage::OpenAtStart, 0);
     return true;
 }
@@ -108,6 +110,7 @@ void MainDialog::OnDestroy() {
     // not outlive the dialog its window reports to; nor a walk of a source
     // being opened.
     CancelOpen();
+    StopLevels();
     DestroyPreview();
     services_.media.Uninitialize();
 }

@@ -71,6 +71,12 @@ void MainDialog::RefreshPosition() {
     m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
     m_sliderSeek.SetPos(m_sliderPosition);
+    // The strip's position line follows, the strip a page at a time.
+    if (end != 0 && m_preview->State() != PlayerState::Closed) {
+        const std::int64_t before = stripPosition_;
+        stripView_.Follow(PlayTicks());
+        if (stripPosition_ != before) ShowStrip();
+    }
 }
 
 bool MainDialog::SeekToSlider(int pos) {
@@ -123,6 +129,13 @@ void MainDialog::OnEndTime() {
 void MainDialog::OnClosePreview() {
     DestroyPreview();
     session_.Close();
+    StopLevels();
+    stripView_.SetSource(nullptr);
+    stripLevels_.Reset(0, 1, false);
+    stripMessage_.clear();
+    stripOrigin_ = "none";
+    stripPosition_ = 0;
+    checkDamage_.clear();
     m_staticPosition.SetText(PositionText(platform::MediaTime(0), nullptr));
     // Only what belonged to the source: what is typed elsewhere stays.
     ShowSourceLabel();

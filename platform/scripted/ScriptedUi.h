@@ -77,6 +77,11 @@ public:
     int GetSliderPos(int id) const override;
     void SetSpinRange(int id, int low, int high) override;
     void FocusControl(int id) override;
+    void SetStripPicture(int id, const StripPicture& picture) override;
+    // The level strip's last picture.
+    const StripPicture& Strip() const { return strip_; }
+    // The mouse on the level strip at `column`.
+    void StripMouse(StripEvent::Kind kind, int column);
     void InvalidateDialog() override { paintPending_ = true; }
     void PostMessage(unsigned message, int param) override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
@@ -120,6 +125,7 @@ private:
     bool ended_ = false;
     DialogEnd end_ = DialogEnd::Cancelled;
     bool paintPending_ = false;
+    StripPicture strip_;
 };
 
 }  // namespace platform::scripted

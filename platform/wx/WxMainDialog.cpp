@@ -13,6 +13,8 @@
 #include <wx/sizer.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+
+#include "platform/wx/WxLevelStrip.h"
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -81,8 +83,25 @@ bool ShortcutOf(const wxKeyEvent& event, Shortcut& key) {
         default: return false;
         }
     }
+    // + and - of the strip's zoom, typed with Shift or not, on either keypad.
+    if (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT) {
+        switch (code) {
+        case '+':
+        case '=':
+        case WXK_ADD:
+        case WXK_NUMPAD_ADD: key = Shortcut::ZoomIn; return true;
+        case '-':
+        case WXK_SUBTRACT:
+        case WXK_NUMPAD_SUBTRACT: key = Shortcut::ZoomOut; return true;
+        default: break;
+        }
+    }
     if (modifiers != wxMOD_NONE) return false;
     switch (code) {
+    case 'I': key = Shortcut::MarkStart; return true;
+    case 'O': key = Shortcut::MarkEnd; return true;
+    case '[': key = Shortcut::PreviousMark; return true;
+    case ']': key = Shortcut::NextMark; return true;
     case WXK_SPACE:
     case WXK_NUMPAD_SPACE: key = Shortcut::PlayPause; return true;
     case WXK_HOME:
@@ -204,6 +223,10 @@ void WxMainDialog::CreateControls() {
     modeBySize_ = MakeRadio(IDC_MODE_BY_SIZE, false);
     modeByTime_ = MakeRadio(IDC_MODE_BY_TIME, false);
     modeByDelay_ = MakeRadio(IDC_MODE_BY_DELAY, false);
+
+    levelStrip_ = new WxLevelStrip(this, IDC_LEVEL_STRIP, &handler_);
+    Register(IDC_LEVEL_STRIP, levelStrip_);
+    stripView_ = MakeButton(IDC_STRIP_VIEW);
 
     seekSlider_ = new wxSlider(this, IDC_SEEK_SLIDER, 0, 0, 100);
     Register(IDC_SEEK_SLIDER, seekSlider_);
@@ -394,11 +417,20 @@ void WxMainDialog::LayOut() {
     buttonRow->AddSpacer(gap);
     buttonRow->Add(help_);
 
+    // The level strip takes the width, its view's switch at its right.
+    levelStrip_->SetMinSize(wxSize(gap * kSliderMinChars, lineHeight * 6));
+    auto* stripRow = new wxBoxSizer(wxHORIZONTAL);
+    stripRow->Add(levelStrip_, wxSizerFlags(1).Expand());
+    stripRow->AddSpacer(gap);
+    stripRow->Add(stripView_, wxSizerFlags().Top());
+
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(sourceRow, wxSizerFlags().Expand());
     content->AddSpacer(rowGap);
     content->Add(modes, wxSizerFlags().Expand());
     content->AddSpacer(2 * rowGap);
+    content->Add(stripRow, wxSizerFlags().Expand());
+    content->AddSpacer(rowGap);
     content->Add(form, wxSizerFlags().Expand());
     // Height the window gains goes between the form and the foot.
     content->AddStretchSpacer();

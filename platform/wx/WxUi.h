@@ -48,6 +48,7 @@ public:
     int GetSliderPos(int id) const override;
     void SetSpinRange(int id, int low, int high) override;
     void FocusControl(int id) override;
+    void SetStripPicture(int id, const StripPicture& picture) override;
     void InvalidateDialog() override;
     void PostMessage(unsigned message, int param) override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
