@@ -138,7 +138,10 @@ void WxLevelStrip::OnPaint(wxPaintEvent&) {
     dc.SetFont(GetFont().Smaller());
     for (const StripTick& tick : picture_.ruler) {
         dc.DrawLine(tick.column, bottom, tick.column, bottom + (tick.label.empty() ? 3 : 6));
-        if (!tick.label.empty()) dc.DrawText(wxString::FromUTF8(tick.label), tick.column + 2, bottom + 1);
+        // A label that would run off the right edge is left out.
+        const wxString label = wxString::FromUTF8(tick.label);
+        if (!label.empty() && tick.column + 2 + dc.GetTextExtent(label).x <= size.x)
+            dc.DrawText(label, tick.column + 2, bottom + 1);
     }
 
     // The caption, and the message instead of the levels.
