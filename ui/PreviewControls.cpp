@@ -71,11 +71,13 @@ void MainDialog::RefreshPosition() {
     m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
     m_sliderSeek.SetPos(m_sliderPosition);
-    // The strip's position line follows, the strip a page at a time.
+    // The strip's position line follows; while the sound plays, the strip
+    // follows it a page at a time (paused, it stays where the user looks).
     if (end != 0 && m_preview->State() != PlayerState::Closed) {
-        const std::int64_t before = stripPosition_;
-        stripView_.Follow(PlayTicks());
-        if (stripPosition_ != before) ShowStrip();
+        const std::int64_t before = stripPosition_, from = stripView_.From();
+        const std::int64_t now = PlayTicks();
+        if (m_preview->PlayingOrAboutTo()) stripView_.Follow(now);
+        if (stripPosition_ != before || stripView_.From() != from) ShowStrip();
     }
 }
 

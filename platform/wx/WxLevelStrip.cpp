@@ -8,7 +8,7 @@
 namespace platform::wx {
 
 WxLevelStrip::WxLevelStrip(wxWindow* parent, int id, DialogHandler* const* handler)
-    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS),
+    : wxWindow(parent, id, wxDefaultPosition, wxDefaultSize, wxFULL_REPAINT_ON_RESIZE),
       handler_(handler) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, &WxLevelStrip::OnPaint, this);

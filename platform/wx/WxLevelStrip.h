@@ -17,6 +17,9 @@ public:
     // The strip's message, which `show` and the widget map read as its text.
     void SetLabel(const wxString& label) override;
     wxString GetLabel() const override { return label_; }
+    // The mouse is its only input: Tab passes it by, and the dialog's keys
+    // work wherever the focus is but in an edit.
+    bool AcceptsFocus() const override { return false; }
 
 private:
     void OnPaint(wxPaintEvent& event);
