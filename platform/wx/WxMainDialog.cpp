@@ -38,6 +38,8 @@ constexpr const char* kWidestPartTime = "000000";
 constexpr const char* kWidestDelay = "-000000";
 constexpr const char* kWidestPosition = "00:00:00.000 / 00:00:00.000";
 constexpr const char* kWidestPartSize = "00000000KB";
+// The wider of the level strip's switch's two labels ("LUFS", "Peak/RMS").
+constexpr const char* kWidestStripView = "Peak/RMS";
 // The widths, in characters, under which the slider and the output edits
 // do not shrink.
 constexpr int kSliderMinChars = 30;
@@ -417,8 +419,18 @@ void WxMainDialog::LayOut() {
     buttonRow->AddSpacer(gap);
     buttonRow->Add(help_);
 
-    // The level strip takes the width, its view's switch at its right.
+    // The level strip takes the width, its view's switch at its right, as
+    // wide as its wider label.
     levelStrip_->SetMinSize(wxSize(gap * kSliderMinChars, lineHeight * 6));
+    {
+        const wxString label = stripView_->GetLabel();
+        stripView_->SetLabel(kWidestStripView);
+        stripView_->InvalidateBestSize();
+        const wxSize widest = stripView_->GetBestSize();
+        stripView_->SetLabel(label);
+        stripView_->InvalidateBestSize();
+        stripView_->SetMinSize(widest);
+    }
     auto* stripRow = new wxBoxSizer(wxHORIZONTAL);
     stripRow->Add(levelStrip_, wxSizerFlags(1).Expand());
     stripRow->AddSpacer(gap);
@@ -565,7 +577,7 @@ void WxMainDialog::BindEvents() {
     for (wxButton* button :
          {openSource_, play_, pause_, stop_, closePreview_, start_.mark, end_.mark, browseOutputFile_,
           browseOutputFolder_, startCut_, startSplitBySize_, startSplitByTime_, startDelay_, checkStream_,
-          homepage_, help_})
+          homepage_, help_, stripView_})
         button->Bind(wxEVT_BUTTON, command(button->GetId()));
     for (wxRadioButton* radio : {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_})
         radio->Bind(wxEVT_RADIOBUTTON, command(radio->GetId()));

@@ -3,7 +3,8 @@
 # short bursts like speech, silence and softer noise like music. The strip
 # shows its levels; the wheel zooms it; the start marker, dragged with the
 # mouse, puts the start field on a unit start (a multiple of 32 ms), read
-# back from the field itself through the clipboard. Screenshots at the
+# back from the field itself through the clipboard; the LUFS switch redraws
+# it. Screenshots at the
 # smallest size and maximised go to the build folder.
 source "$GUI_DIR/common.bash"
 
@@ -55,9 +56,9 @@ python3 -c "import sys; sys.exit(0 if $loud > 5 * $quiet + 0.01 else 1)" ||
 click end-second
 xdotool key ctrl+a type 20
 sleep 0.3
-# Two notches of the wheel near the strip's left edge: a quarter of the
-# source, from its start.
-xdotool mousemove --window "$WID" $((sx + 3)) $((sy + sh / 2)) click 4 click 4
+# Two notches of the wheel at the strip's left edge, which keeps the time
+# there: a quarter of the source, from its start.
+xdotool mousemove --window "$WID" "$sx" $((sy + sh / 2)) click 4 click 4
 sleep 0.3
 shot "$WID" "$WORK/strip-zoomed.png"
 compare -metric AE "$WORK/strip-smallest.png" "$WORK/strip-zoomed.png" null: 2>/dev/null &&
@@ -79,6 +80,18 @@ ms = round(float(sys.argv[1]) * 1000)
 sys.exit(0 if ms % 32 == 0 and 1500 < ms < 3000 else 1)
 PY
 echo "start marker dragged to $start s"
+
+# LUFS: the switch beside the strip redraws it as the loudness.
+park_mouse
+shot "$WID" "$WORK/strip-peak.png"
+click strip-view
+sleep 2
+park_mouse
+shot "$WID" "$WORK/strip-lufs.png"
+crop_widget "$WORK/strip-peak.png" level-strip "$WORK/peak-only.png"
+crop_widget "$WORK/strip-lufs.png" level-strip "$WORK/lufs-only.png"
+[ "$(compare -metric AE "$WORK/peak-only.png" "$WORK/lufs-only.png" null: 2>&1 || true)" != "0" ] ||
+    fail "the LUFS switch did not change the strip"
 
 # Maximised: the strip takes the width.
 read -r screen_w screen_h <<<"$(xdotool getdisplaygeometry)"
