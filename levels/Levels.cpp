@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -16,6 +17,8 @@
 
 #include "engine/FrameHeader.h"
 #include "engine/Crc16.h"
+
+#include <ebur128.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -28,11 +31,7 @@ namespace {
 
 // What a chunk's decoder met in one slice: a chunk is always decoded the
 // same way, so its sums are the same whichever thread made them.
-struct ChunkSums {
-    float peak = 0;
-    double squares = 0;
-    std::int64_t samples = 0;  // samples of all channels
-};
+using ChunkSums = SliceSums;
 
 // What a slice has met over all chunks. Squares are added as integers of
 // 2^-40, so that the chunks' sums, added in any order, come out the same.
@@ -42,11 +41,32 @@ struct Sums {
     float peak = 0;
     __int128 squares = 0;
     std::int64_t samples = 0;
+    double loudness = kSilenceDb;
 
     void Add(const ChunkSums& chunk) {
         peak = std::max(peak, chunk.peak);
         squares += static_cast<__int128>(chunk.squares * kSquareScale);
         samples += chunk.samples;
+        loudness = std::max(loudness, chunk.loudnessLufs);
+    }
+};
+
+// The momentary loudness meter of one chunk.
+struct LoudnessMeter {
+    ebur128_state* state = nullptr;
+    int channels = 0;
+    int rate = 0;
+    std::vector<float> interleaved;
+    ~LoudnessMeter() {
+        if (state) ebur128_destroy(&state);
+    }
+    bool Ready(int frameChannels, int frameRate) {
+        if (state && channels == frameChannels && rate == frameRate) return true;
+        if (state) ebur128_destroy(&state);
+        channels = frameChannels;
+        rate = frameRate;
+        state = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(rate), EBUR128_MODE_M);
+        return state != nullptr;
     }
 };
 
@@ -137,15 +157,20 @@ float SampleAt(const AVFrame* frame, int channel, int i) {
 // A chunk of units, decoded into the sums of the slices it covers.
 class ChunkWork {
 public:
-    ChunkWork(const engine::Source& source, const AVCodec* codec, int fd, std::int64_t sliceTicks)
-        : source_(source), codec_(codec), fd_(fd), sliceTicks_(sliceTicks) {}
+    ChunkWork(const engine::Source& source, const AVCodec* codec, int fd, std::int64_t sliceTicks, bool loudness)
+        : source_(source), codec_(codec), fd_(fd), sliceTicks_(sliceTicks), loudness_(loudness) {}
 
     // Units [first, last). Returns Error::None, with the slices' sums from
     // `firstSlice` on in `sums`.
     Error Run(std::int64_t first, std::int64_t last, std::int64_t* firstSlice, std::vector<ChunkSums>* sums,
               std::int64_t* undecoded, int* systemError) {
         const engine::ChainIndex& index = source_.index();
-        const std::int64_t from = std::max<std::int64_t>(first - 1, 0);
+        // One unit before for the decoder's overlap; 400 ms more for the
+        // loudness meter's window.
+        std::int64_t warmUp = 1;
+        if (loudness_ && source_.unitTicks() > 0)
+            warmUp += (engine::kTicksPerSecond * 2 / 5 + source_.unitTicks() - 1) / source_.unitTicks();
+        const std::int64_t from = std::max<std::int64_t>(first - warmUp, 0);
         const std::int64_t begin = index.UnitStart(from);
         const std::int64_t end = last >= source_.unitCount() ? source_.size() : index.UnitStart(last);
         bytes_.resize(static_cast<std::size_t>(end - begin));
@@ -163,6 +188,8 @@ public:
         // unit before the chunk, whichever thread decodes it.
         decoder_ = OpenDecoder(codec_);
         if (!decoder_) return Error::NoDecoder;
+        meter_.reset();
+        if (loudness_) meter_ = std::make_unique<LoudnessMeter>();
         *firstSlice = index.UnitTime(first) / sliceTicks_;
         sums->assign(static_cast<std::size_t>((index.UnitTime(last) - 1) / sliceTicks_ - *firstSlice + 1), ChunkSums{});
         for (std::int64_t unit = from; unit < last; ++unit) {
@@ -205,9 +232,31 @@ private:
         while (avcodec_receive_frame(decoder_->context, decoder_->frame) == 0) {
             decoded = true;
             if (tick >= 0) Add(decoder_->frame, tick, firstSlice, sums);
+            if (meter_) Meter(decoder_->frame);
             av_frame_unref(decoder_->frame);
         }
+        if (decoded && meter_ && tick >= 0 && meter_->state) {
+            // The loudness at the end of the unit, in the slice it starts in.
+            double lufs = 0;
+            if (ebur128_loudness_momentary(meter_->state, &lufs) == EBUR128_SUCCESS && std::isfinite(lufs)) {
+                const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(
+                    tick / sliceTicks_ - firstSlice, 0, static_cast<std::int64_t>(sums->size()) - 1));
+                (*sums)[at].loudnessLufs = std::max((*sums)[at].loudnessLufs, std::max(lufs, kSilenceDb));
+            }
+        }
         return decoded;
+    }
+
+    void Meter(const AVFrame* frame) {
+        const int channels = frame->ch_layout.nb_channels;
+        if (channels <= 0 || !meter_->Ready(channels, frame->sample_rate)) return;
+        std::vector<float>& buffer = meter_->interleaved;
+        buffer.resize(static_cast<std::size_t>(frame->nb_samples) * static_cast<std::size_t>(channels));
+        for (int c = 0; c < channels; ++c)
+            for (int i = 0; i < frame->nb_samples; ++i)
+                buffer[static_cast<std::size_t>(i) * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)] =
+                    SampleAt(frame, c, i);
+        ebur128_add_frames_float(meter_->state, buffer.data(), static_cast<std::size_t>(frame->nb_samples));
     }
 
     void Add(const AVFrame* frame, std::int64_t tick, std::int64_t firstSlice, std::vector<ChunkSums>* sums) const {
@@ -245,8 +294,10 @@ private:
     const AVCodec* codec_;
     const int fd_;
     const std::int64_t sliceTicks_;
+    const bool loudness_;
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<LoudnessMeter> meter_;
 };
 
 double Decibels(double ratio) {
@@ -255,6 +306,16 @@ double Decibels(double ratio) {
 }
 
 }  // namespace
+
+Slice SliceOf(std::int64_t startTick, const SliceSums& sums) {
+    Slice slice;
+    slice.startTick = startTick;
+    slice.peakDb = Decibels(sums.peak);
+    if (sums.samples > 0)
+        slice.rmsDb = Decibels(std::sqrt(sums.squares / static_cast<double>(sums.samples)));
+    slice.loudnessLufs = sums.loudnessLufs;
+    return slice;
+}
 
 Result Measure(const engine::Source& source, const Options& options) {
     Result result;
@@ -269,16 +330,38 @@ Result Measure(const engine::Source& source, const Options& options) {
     }
     const std::int64_t sliceTicks = std::max<std::int64_t>(options.sliceTicks, 1);
     const std::int64_t units = source.unitCount();
+    const std::int64_t firstUnit = std::clamp<std::int64_t>(options.firstUnit, 0, units);
+    const std::int64_t lastUnit =
+        options.lastUnit < 0 ? units : std::clamp<std::int64_t>(options.lastUnit, firstUnit, units);
     const std::int64_t slices = (source.durationTicks() + sliceTicks - 1) / sliceTicks;
     std::vector<Sums> totals(static_cast<std::size_t>(slices));
 
     const std::int64_t chunkUnits = std::max<std::int64_t>(options.chunkUnits, 1);
-    const std::int64_t chunks = (units + chunkUnits - 1) / chunkUnits;
+    const std::int64_t chunks = (lastUnit - firstUnit + chunkUnits - 1) / chunkUnits;
+    // The chunks taken, and the next one when front to back.
+    std::vector<bool> taken(static_cast<std::size_t>(chunks), false);
+    std::int64_t takenCount = 0;
     int threads = options.threads > 0 ? options.threads : static_cast<int>(std::thread::hardware_concurrency());
     threads = static_cast<int>(std::clamp<std::int64_t>(threads, 1, std::max<std::int64_t>(chunks, 1)));
 
-    std::atomic<std::int64_t> nextChunk{0};
-    std::mutex mutex;  // guards totals and the outcome below
+    std::mutex mutex;  // guards totals, the chunks taken and the outcome below
+    // The next chunk to measure, or -1: the first not taken from the focus on.
+    const auto takeChunk = [&]() -> std::int64_t {
+        if (takenCount >= chunks) return -1;
+        std::int64_t start = 0;
+        if (options.focusUnit)
+            start = std::clamp<std::int64_t>((options.focusUnit->load(std::memory_order_relaxed) - firstUnit) / chunkUnits,
+                                             0, chunks - 1);
+        for (std::int64_t k = 0; k < chunks; ++k) {
+            const std::int64_t chunk = (start + k) % chunks;
+            if (!taken[static_cast<std::size_t>(chunk)]) {
+                taken[static_cast<std::size_t>(chunk)] = true;
+                ++takenCount;
+                return chunk;
+            }
+        }
+        return -1;
+    };
     Error error = Error::None;
     int systemError = 0;
     std::int64_t undecoded = 0;
@@ -292,7 +375,7 @@ Result Measure(const engine::Source& source, const Options& options) {
         } else if (!(engine::IdentityOf(fd) == source.identity())) {
             failed = Error::Changed;
         }
-        ChunkWork chunkWork(source, codec, fd, sliceTicks);
+        ChunkWork chunkWork(source, codec, fd, sliceTicks, options.loudness);
         std::vector<ChunkSums> sums;
         std::int64_t mine = 0;
         while (failed == Error::None) {
@@ -300,21 +383,24 @@ Result Measure(const engine::Source& source, const Options& options) {
                 failed = Error::Cancelled;
                 break;
             }
+            std::int64_t chunk = -1;
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 if (error != Error::None) break;
+                chunk = takeChunk();
             }
-            const std::int64_t chunk = nextChunk.fetch_add(1);
-            if (chunk >= chunks) break;
+            if (chunk < 0) break;
+            const std::int64_t first = firstUnit + chunk * chunkUnits;
+            const std::int64_t last = std::min(lastUnit, first + chunkUnits);
             std::int64_t firstSlice = 0;
-            failed = chunkWork.Run(chunk * chunkUnits, std::min(units, (chunk + 1) * chunkUnits), &firstSlice, &sums,
-                                   &mine, &failedErrno);
+            failed = chunkWork.Run(first, last, &firstSlice, &sums, &mine, &failedErrno);
             if (failed != Error::None) break;
             const std::lock_guard<std::mutex> lock(mutex);
             for (std::size_t i = 0; i < sums.size(); ++i) {
                 const auto slice = static_cast<std::size_t>(firstSlice) + i;
                 if (slice < totals.size()) totals[slice].Add(sums[i]);
             }
+            if (options.onChunk) options.onChunk(ChunkReport{first, last, firstSlice, sums});
         }
         if (fd >= 0) ::close(fd);
         const std::lock_guard<std::mutex> lock(mutex);
@@ -338,7 +424,7 @@ Result Measure(const engine::Source& source, const Options& options) {
     }
     // A damaged frame here and there is counted; a source the decoder
     // cannot read at all is an error.
-    if (units > 0 && 2 * undecoded > units) {
+    if (lastUnit > firstUnit && 2 * undecoded > lastUnit - firstUnit) {
         result.error = Error::CannotDecode;
         return result;
     }
@@ -350,6 +436,7 @@ Result Measure(const engine::Source& source, const Options& options) {
         if (sum.samples > 0)
             slice.rmsDb = Decibels(std::sqrt(static_cast<double>(sum.squares) / kSquareScale /
                                              static_cast<double>(sum.samples)));
+        slice.loudnessLufs = sum.loudness;
         result.slices.push_back(slice);
     }
     return result;

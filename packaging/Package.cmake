@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The level strip's loudness meter; dpkg-shlibdeps finds it too, with its version.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libebur128-1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The preview plays through GStreamer's AC3 parser and decoders; cutting,
 # splitting and checking need none of them.

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/StripPicture.h"
+
 namespace platform {
 
 // The messages posted to the main dialog (UiServices::PostMessage), which
@@ -25,6 +27,12 @@ enum class Shortcut {
     FrameBack,     // Ctrl+Left: one frame back, while paused
     FrameForward,  // Ctrl+Right: one frame on, while paused
     Open,          // Ctrl+O: the file dialog of "Open AC3"
+    ZoomIn,        // +: the level strip's span halved around the play position
+    ZoomOut,       // -: doubled
+    MarkStart,     // I: the range's start at the play position
+    MarkEnd,       // O: its end
+    PreviousMark,  // [: the play position back to the range's start or end before it
+    NextMark,      // ]: on to the one after it
 };
 
 // How the main dialog ended: Enter (the fields hold numbers) or Esc, the
@@ -71,6 +79,8 @@ public:
     virtual void OnDropFiles(const std::vector<std::string>& /*paths*/) {}
     // A shortcut key was pressed; false lets the key go on as usual.
     virtual bool OnShortcut(Shortcut /*key*/) { return false; }
+    // The mouse on the level strip `id`, or the strip resized.
+    virtual void OnStripEvent(int /*id*/, const StripEvent& /*event*/) {}
 };
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/DialogHandler.h"
+#include "platform/StripPicture.h"
 
 namespace platform {
 
@@ -117,6 +118,9 @@ public:
     virtual void SetListRows(int id, const std::vector<std::vector<std::string>>& rows) = 0;
     virtual void SetListSelection(int id, int row) = 0;
     virtual int GetListSelection(int id) const = 0;
+    // The level strip `id` draws `picture` (its width in columns is what
+    // the strip last reported with StripEvent::Kind::Resized).
+    virtual void SetStripPicture(int id, const StripPicture& picture) = 0;
 
     // Asks for a repaint of the main dialog; the handler's OnPaint runs when
     // the event loop gets to it.

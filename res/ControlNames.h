@@ -87,6 +87,8 @@ inline constexpr ControlName kControlNames[] = {
     {IDC_SAVE_CUT_LIST, "save-cut-list"},
     {IDC_LOAD_CUT_LIST, "load-cut-list"},
     {IDC_LOAD_CHAPTERS, "load-chapters"},
+    {IDC_LEVEL_STRIP, "level-strip"},
+    {IDC_STRIP_VIEW, "strip-view"},
 };
 
 // The name of the main dialog's control `id`; empty for an id it has not.

@@ -85,6 +85,10 @@ inline constexpr int IDC_SEGMENTS_EACH = 1130;
 inline constexpr int IDC_SAVE_CUT_LIST = 1131;
 inline constexpr int IDC_LOAD_CUT_LIST = 1132;
 inline constexpr int IDC_LOAD_CHAPTERS = 1133;
+// The level strip above the seek slider, and its switch between the peak
+// and RMS and the loudness in LUFS.
+inline constexpr int IDC_LEVEL_STRIP = 1100;
+inline constexpr int IDC_STRIP_VIEW = 1101;
 
 // The about box's OK button.
 inline constexpr int IDOK_BUTTON = 1;

@@ -80,6 +80,8 @@ constexpr auto kMainControls = std::to_array<ControlTemplate>({
     {IDC_SAVE_CUT_LIST, K::PushButton, "Save list..."},
     {IDC_LOAD_CUT_LIST, K::PushButton, "Load list..."},
     {IDC_LOAD_CHAPTERS, K::PushButton, "Load chapters..."},
+    {IDC_LEVEL_STRIP, K::LevelStrip, ""},
+    {IDC_STRIP_VIEW, K::PushButton, "LUFS"},
 });
 
 // Every control of the main dialog has its name.

@@ -18,6 +18,7 @@ enum class ControlKind {
     Trackbar,
     CheckBox,
     List,  // rows of columns, one row selected or none
+    LevelStrip,  // drawn by the dialog (platform::StripPicture)
 };
 
 struct ControlTemplate {

@@ -13,7 +13,8 @@
 #   platform/ (its folders) the services the dialog stands on, and their
 #                           backends: POSIX, GStreamer, wxWidgets, scripted
 #   preview/                the preview player
-#   ui/ and app/            the dialog and the application object
+#   ui/ and app/            the dialog and the application object (with the
+#                           levels of its strip)
 #   cli/                    the command-line tool, on the engine and the
 #                           libraries beside it (cut lists, levels)
 # Each line of ALLOWED names a folder and the folders its files may include.
@@ -27,8 +28,8 @@ declare -A ALLOWED=(
     [res]="res"
     [platform]="platform res"
     [preview]="preview platform res engine"
-    [ui]="ui app application preview platform res engine"
-    [app]="app ui application preview platform res engine"
+    [ui]="ui app application levels preview platform res engine"
+    [app]="app ui application levels preview platform res engine"
     [cli]="cli engine cutlist levels"
 )
 status=0

@@ -42,7 +42,7 @@ cleanup() {
 }
 trap cleanup EXIT
 export MEDIA WORK BUILD SCENARIOS
-export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config
+export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_CACHE_HOME=$WORK/home/.cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME"
 unset DISPLAY WAYLAND_DISPLAY
 

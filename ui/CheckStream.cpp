@@ -183,6 +183,11 @@ void MainDialog::OnCheckStream() {
     case engine::CheckReport::Status::Cancelled: ui::ShowMessage(*this, ui::kCheckCancelled); return;
     }
     ShowStreamInfo(static_cast<std::int64_t>(report.problems.size()));
+    {
+        std::vector<std::int64_t> damage;
+        for (const engine::StreamProblem& problem : report.problems) damage.push_back(problem.tick);
+        MarkDamage(damage);
+    }
 
     platform::ReportSpec spec;
     spec.title = ui::kStreamCheckTitle;

@@ -117,4 +117,6 @@ void MainDialog::UpdateJobSummary() {
         }
     }
     ui.SetControlText(res::IDC_JOB_SUMMARY, text);
+    // The markers follow the start and end fields.
+    ShowStrip();
 }

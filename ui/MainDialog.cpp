@@ -48,6 +48,7 @@ constexpr CommandEntry kCommandMap[] = {
     {IDC_SAVE_CUT_LIST, &MainDialog::OnSaveCutList},
     {IDC_LOAD_CUT_LIST, &MainDialog::OnLoadCutList},
     {IDC_LOAD_CHAPTERS, &MainDialog::OnLoadChapters},
+    {IDC_STRIP_VIEW, &MainDialog::OnStripView},
 };
 
 }  // namespace
@@ -115,6 +116,7 @@ bool MainDialog::OnStart() {
     ui.SetRadioChecked(IDC_MODE_BY_FRAME, true);
     OnModeByFrame();
     ui.ShowControl(IDC_CLOSE_PREVIEW, false);
+    ShowStrip();
     if (!m_pathToOpenAtStart.empty()) ui.PostMessage(platform::DialogMessage::OpenAtStart, 0);
     return true;
 }
@@ -124,6 +126,7 @@ void MainDialog::OnDestroy() {
     // not outlive the dialog its window reports to; nor a walk of a source
     // being opened.
     CancelOpen();
+    StopLevels();
     DestroyPreview();
     services_.media.Uninitialize();
 }

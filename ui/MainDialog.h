@@ -13,6 +13,8 @@
 #include "application/SegmentFiles.h"
 #include "application/SegmentList.h"
 #include "application/Session.h"
+#include "application/StripLevels.h"
+#include "application/StripView.h"
 #include "engine/Source.h"
 #include "platform/DialogControl.h"
 #include "platform/DialogHandler.h"
@@ -51,6 +53,7 @@ public:
     void OnPostedMessage(unsigned message, int param) override;
     void OnDropFiles(const std::vector<std::string>& paths) override;
     bool OnShortcut(platform::Shortcut key) override;
+    void OnStripEvent(int id, const platform::StripEvent& event) override;
 
     // --- Members, in declaration order ---
     platform::DialogControl m_spinSplitTime;   // 1028
@@ -209,6 +212,34 @@ public:
     void OnClosePreview();
     void OnSeekReleased();
 
+    // --- The level strip (ui/LevelStrip.cpp) ---
+    // The strip of a source just opened: its levels from the cache, or
+    // measured in the background, the visible part first.
+    void StartLevels(bool loudness);
+    // Stops a measure under way; what it measured stays.
+    void StopLevels();
+    // The strip drawn afresh from its view, levels, markers and position.
+    void ShowStrip();
+    // + - I O [ ] (ui/Shortcuts.cpp); false without a source.
+    bool OnStripKey(platform::Shortcut key);
+    // The switch between peak and RMS and the loudness in LUFS.
+    void OnStripView();
+    // The damage the check found, marked on the strip.
+    void MarkDamage(const std::vector<std::int64_t>& ticks);
+    // The play position in ticks: the player's, or where the strip last
+    // sent it when there is no player to ask.
+    std::int64_t PlayTicks();
+    // Moves the play position (player, slider, readout) to `ticks`.
+    void SeekToTicks(std::int64_t ticks);
+    // The start or the end field's time in ticks, read without a message.
+    std::optional<std::int64_t> FieldTicks(const TimeFields& fields);
+    // What the strip shows, one line (the scenario driver's `show strip`):
+    // "strip from=MS to=MS columns=N filled=N start=MS end=MS ...".
+    std::string DescribeStrip();
+    // True once the strip's levels are complete, failed or not wanted.
+    bool LevelsSettled() const;
+    const application::StripView& Strip() const { return stripView_; }
+
     // --- Message boxes ---
     // Modal to the dialog, one OK button, no icon.
     void MessageBox(const std::string& text, const std::string& caption);
@@ -226,6 +257,18 @@ private:
     application::Session session_;
     application::SegmentList segments_;
     ui::DialogJobPorts jobPorts_{*this};
+    // The level strip: its view, the levels measured, a measure under way
+    // (shared with its worker) and what the strip says instead of levels.
+    struct LevelsMeasure;
+    application::StripView stripView_;
+    application::StripLevels stripLevels_;
+    std::shared_ptr<LevelsMeasure> stripMeasure_;
+    std::string stripMessage_;
+    std::string stripOrigin_ = "none";  // "none", "measuring", "measured", "cache"
+    bool stripLoudnessView_ = false;
+    application::StripMarker stripDragging_ = application::StripMarker::None;
+    std::int64_t stripPosition_ = 0;
+    std::vector<std::int64_t> checkDamage_;
     application::JobController jobs_{session_, {jobPorts_, jobPorts_, jobPorts_}};
 };
 

@@ -150,4 +150,9 @@ void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& o
     ShowSegments();
     DestroyPreview();
     CreatePreview(opening->Path());
+    // The strip shows the whole of the new source, its levels as they come.
+    stripView_.SetSource(session_.Source());
+    stripPosition_ = 0;
+    checkDamage_.clear();
+    StartLevels(stripLoudnessView_);
 }

@@ -71,6 +71,14 @@ void MainDialog::RefreshPosition() {
     m_sliderPosition =
         end == 0 ? 0 : static_cast<int>(static_cast<double>(position) / static_cast<double>(end) * 600);
     m_sliderSeek.SetPos(m_sliderPosition);
+    // The strip's position line follows; while the sound plays, the strip
+    // follows it a page at a time (paused, it stays where the user looks).
+    if (end != 0 && m_preview->State() != PlayerState::Closed) {
+        const std::int64_t before = stripPosition_, from = stripView_.From();
+        const std::int64_t now = PlayTicks();
+        if (m_preview->PlayingOrAboutTo()) stripView_.Follow(now);
+        if (stripPosition_ != before || stripView_.From() != from) ShowStrip();
+    }
 }
 
 bool MainDialog::SeekToSlider(int pos) {
@@ -123,6 +131,13 @@ void MainDialog::OnEndTime() {
 void MainDialog::OnClosePreview() {
     DestroyPreview();
     session_.Close();
+    StopLevels();
+    stripView_.SetSource(nullptr);
+    stripLevels_.Reset(0, 1, false);
+    stripMessage_.clear();
+    stripOrigin_ = "none";
+    stripPosition_ = 0;
+    checkDamage_.clear();
     m_staticPosition.SetText(PositionText(platform::MediaTime(0), nullptr));
     // Only what belonged to the source: what is typed elsewhere stays.
     ShowSourceLabel();

@@ -28,6 +28,7 @@ bool MainDialog::OnShortcut(platform::Shortcut key) {
         OnOpenAc3();
         return true;
     }
+    if (key >= Shortcut::ZoomIn) return OnStripKey(key);
     // The player that takes the preview keys: one that has a file. Without
     // it the keys do what they do anyway where the focus is.
     PreviewPlayer* player = m_preview.get();
@@ -60,8 +61,7 @@ bool MainDialog::OnShortcut(platform::Shortcut key) {
         target += key == Shortcut::FrameForward ? frame : -frame;
         break;
     }
-    case Shortcut::PlayPause:
-    case Shortcut::Open: break;
+    default: break;  // handled above
     }
     // Until the graph has told the end of the media, nothing can be reached
     // but the start.
@@ -70,6 +70,57 @@ bool MainDialog::OnShortcut(platform::Shortcut key) {
     // The position text and the slider follow at once, as after a poll.
     player->PollPosition();
     RefreshPosition();
+    return true;
+}
+
+// The strip's keys, with a source: + and - zoom around the play position;
+// I and O take the start of the unit playing as the range's start or end;
+// [ and ] move the play position to the range's start or end before or
+// after it (the start when it is before neither, the end when after both),
+// where a cut begins or ends, as a cutter checks its edges.
+bool MainDialog::OnStripKey(platform::Shortcut key) {
+    using platform::Shortcut;
+    const std::shared_ptr<const engine::Source>& source = session_.Source();
+    if (!source) return false;
+    const std::int64_t position = PlayTicks();
+    switch (key) {
+    case Shortcut::ZoomIn: stripView_.ZoomIn(position); break;
+    case Shortcut::ZoomOut: stripView_.ZoomOut(position); break;
+    case Shortcut::MarkStart:
+    case Shortcut::MarkEnd: {
+        // The unit holding the position; a millisecond's slack for a
+        // player that reports a unit start a hair early.
+        const std::int64_t unitStart = stripView_.PreviousUnitStart(
+            std::min(position + engine::kTicksPerMillisecond, source->durationTicks()) + 1);
+        ShowTime(key == Shortcut::MarkStart ? kStartTime : kEndTime, application::FieldMillisecondsOf(unitStart));
+        UpdateJobSummary();
+        return true;
+    }
+    case Shortcut::PreviousMark:
+    case Shortcut::NextMark: {
+        std::vector<std::int64_t> marks;
+        if (const auto start = FieldTicks(kStartTime)) marks.push_back(stripView_.SnapToUnit(*start));
+        if (const auto end = FieldTicks(kEndTime)) marks.push_back(stripView_.SnapToUnit(*end));
+        std::sort(marks.begin(), marks.end());
+        if (marks.empty()) return true;
+        // Within half a millisecond counts as at the mark.
+        const std::int64_t slack = engine::kTicksPerMillisecond / 2;
+        std::optional<std::int64_t> target;
+        if (key == Shortcut::PreviousMark) {
+            for (const std::int64_t mark : marks)
+                if (mark < position - slack) target = mark;
+            if (!target) target = marks.front();
+        } else {
+            for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+                if (*it > position + slack) target = *it;
+            if (!target) target = marks.back();
+        }
+        SeekToTicks(*target);
+        return true;
+    }
+    default: return false;
+    }
+    ShowStrip();
     return true;
 }
 

@@ -303,6 +303,18 @@ inline constexpr char kTextFilePattern[] = "*.txt";
 inline constexpr char kCheckReportFileName[] = "%s-check.txt";
 inline constexpr char kRepairReportFileName[] = "%s-repair.txt";
 
+// --- The level strip ---
+inline constexpr char kLevelsCannotDecode[] = "The levels cannot be shown: the decoder cannot read this source.";
+inline constexpr char kLevelsCannotRead[] = "The levels cannot be shown: the source cannot be read again.";
+inline constexpr char kLevelsNoDecoder[] = "The levels cannot be shown: this system has no AC3 or E-AC3 decoder.";
+// The switch's label: the view it switches to.
+inline constexpr char kStripToLoudness[] = "LUFS";
+inline constexpr char kStripToPeak[] = "Peak/RMS";
+// The strip's caption: its view, then how much of it is measured.
+inline constexpr char kStripPeakCaption[] = "Peak and RMS";
+inline constexpr char kStripLoudnessCaption[] = "Momentary loudness (LUFS)";
+inline constexpr char kStripMeasuring[] = "%s, measuring: %s%";
+
 // --- The settings ---
 inline constexpr Message kNoMusicFolder{"Can not get My Music directory!", Box::Dialog, "Error"};
 

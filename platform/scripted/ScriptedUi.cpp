@@ -388,6 +388,17 @@ void ScriptedUi::Slide(int pos) {
     handler_->OnSliderButton(kSlider, false);
 }
 
+void ScriptedUi::SetStripPicture(int, const StripPicture& picture) { strip_ = picture; }
+
+void ScriptedUi::StripMouse(StripEvent::Kind kind, int column) {
+    constexpr int kStrip = 1100;
+    if (handler_ == nullptr) return;
+    StripEvent event;
+    event.kind = kind;
+    event.column = column;
+    handler_->OnStripEvent(kStrip, event);
+}
+
 void ScriptedUi::PrintControls() {
     for (const auto& c : controls_) PrintControl(c);
 }

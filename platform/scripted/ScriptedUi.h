@@ -87,6 +87,11 @@ public:
     void SetListRows(int id, const std::vector<std::vector<std::string>>& rows) override;
     void SetListSelection(int id, int row) override;
     int GetListSelection(int id) const override;
+    void SetStripPicture(int id, const StripPicture& picture) override;
+    // The level strip's last picture.
+    const StripPicture& Strip() const { return strip_; }
+    // The mouse on the level strip at `column`.
+    void StripMouse(StripEvent::Kind kind, int column);
     void InvalidateDialog() override { paintPending_ = true; }
     void PostMessage(unsigned message, int param) override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;
@@ -132,6 +137,7 @@ private:
     bool ended_ = false;
     DialogEnd end_ = DialogEnd::Cancelled;
     bool paintPending_ = false;
+    StripPicture strip_;
 };
 
 }  // namespace platform::scripted

@@ -15,6 +15,8 @@
 #include <wx/sizer.h>
 #include <wx/radiobut.h>
 #include <wx/slider.h>
+
+#include "platform/wx/WxLevelStrip.h"
 #include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
@@ -38,6 +40,8 @@ constexpr const char* kWidestPartTime = "000000";
 constexpr const char* kWidestDelay = "-000000";
 constexpr const char* kWidestPosition = "00:00:00.000 / 00:00:00.000";
 constexpr const char* kWidestPartSize = "00000000KB";
+// The wider of the level strip's switch's two labels ("LUFS", "Peak/RMS").
+constexpr const char* kWidestStripView = "Peak/RMS";
 // The widths, in characters, under which the slider and the output edits
 // do not shrink.
 constexpr int kSliderMinChars = 30;
@@ -85,8 +89,25 @@ bool ShortcutOf(const wxKeyEvent& event, Shortcut& key) {
         default: return false;
         }
     }
+    // + and - of the strip's zoom, typed with Shift or not, on either keypad.
+    if (modifiers == wxMOD_NONE || modifiers == wxMOD_SHIFT) {
+        switch (code) {
+        case '+':
+        case '=':
+        case WXK_ADD:
+        case WXK_NUMPAD_ADD: key = Shortcut::ZoomIn; return true;
+        case '-':
+        case WXK_SUBTRACT:
+        case WXK_NUMPAD_SUBTRACT: key = Shortcut::ZoomOut; return true;
+        default: break;
+        }
+    }
     if (modifiers != wxMOD_NONE) return false;
     switch (code) {
+    case 'I': key = Shortcut::MarkStart; return true;
+    case 'O': key = Shortcut::MarkEnd; return true;
+    case '[': key = Shortcut::PreviousMark; return true;
+    case ']': key = Shortcut::NextMark; return true;
     case WXK_SPACE:
     case WXK_NUMPAD_SPACE: key = Shortcut::PlayPause; return true;
     case WXK_HOME:
@@ -208,6 +229,10 @@ void WxMainDialog::CreateControls() {
     modeBySize_ = MakeRadio(IDC_MODE_BY_SIZE, false);
     modeByTime_ = MakeRadio(IDC_MODE_BY_TIME, false);
     modeByDelay_ = MakeRadio(IDC_MODE_BY_DELAY, false);
+
+    levelStrip_ = new WxLevelStrip(this, IDC_LEVEL_STRIP, &handler_);
+    Register(IDC_LEVEL_STRIP, levelStrip_);
+    stripView_ = MakeButton(IDC_STRIP_VIEW);
 
     seekSlider_ = new wxSlider(this, IDC_SEEK_SLIDER, 0, 0, 100);
     Register(IDC_SEEK_SLIDER, seekSlider_);
@@ -451,11 +476,30 @@ void WxMainDialog::LayOut() {
     buttonRow->AddSpacer(gap);
     buttonRow->Add(help_);
 
+    // The level strip takes the width, its view's switch at its right, as
+    // wide as its wider label.
+    levelStrip_->SetMinSize(wxSize(gap * kSliderMinChars, lineHeight * 6));
+    {
+        const wxString label = stripView_->GetLabel();
+        stripView_->SetLabel(kWidestStripView);
+        stripView_->InvalidateBestSize();
+        const wxSize widest = stripView_->GetBestSize();
+        stripView_->SetLabel(label);
+        stripView_->InvalidateBestSize();
+        stripView_->SetMinSize(widest);
+    }
+    auto* stripRow = new wxBoxSizer(wxHORIZONTAL);
+    stripRow->Add(levelStrip_, wxSizerFlags(1).Expand());
+    stripRow->AddSpacer(gap);
+    stripRow->Add(stripView_, wxSizerFlags().Top());
+
     auto* content = new wxBoxSizer(wxVERTICAL);
     content->Add(sourceRow, wxSizerFlags().Expand());
     content->AddSpacer(rowGap);
     content->Add(modes, wxSizerFlags().Expand());
     content->AddSpacer(2 * rowGap);
+    content->Add(stripRow, wxSizerFlags().Expand());
+    content->AddSpacer(rowGap);
     content->Add(form, wxSizerFlags().Expand());
     // Height the window gains goes between the form and the foot.
     content->AddStretchSpacer();
@@ -633,8 +677,8 @@ void WxMainDialog::BindEvents() {
     for (wxButton* button :
          {openSource_, play_, pause_, stop_, closePreview_, start_.mark, end_.mark, browseOutputFile_,
           browseOutputFolder_, startCut_, startSplitBySize_, startSplitByTime_, startDelay_, checkStream_,
-          homepage_, help_, addSegment_, replaceSegment_, removeSegment_, segmentUp_, segmentDown_, saveCutList_,
-          loadCutList_, loadChapters_})
+          homepage_, help_, stripView_, addSegment_, replaceSegment_, removeSegment_, segmentUp_, segmentDown_,
+          saveCutList_, loadCutList_, loadChapters_})
         button->Bind(wxEVT_BUTTON, command(button->GetId()));
     for (wxRadioButton* radio :
          {modeByFrame_, modeBySize_, modeByTime_, modeByDelay_, segmentsJoined_, segmentsEach_})

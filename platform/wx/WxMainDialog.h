@@ -25,6 +25,8 @@ class wxTextCtrl;
 
 namespace platform::wx {
 
+class WxLevelStrip;
+
 class WxMainDialog final : public wxDialog {
 public:
     explicit WxMainDialog(DialogHandler& handler);
@@ -126,6 +128,9 @@ private:
     wxRadioButton* modeByTime_ = nullptr;
     wxRadioButton* modeByDelay_ = nullptr;
     // By frame: the preview and the cut's two times.
+    // The level strip and its view's switch.
+    WxLevelStrip* levelStrip_ = nullptr;
+    wxButton* stripView_ = nullptr;
     wxSlider* seekSlider_ = nullptr;
     wxStaticText* position_ = nullptr;
     wxButton* play_ = nullptr;

@@ -21,6 +21,7 @@
 #include "platform/DialogHandler.h"
 #include "platform/wx/WxAboutBox.h"
 #include "platform/wx/WxHelpViewer.h"
+#include "platform/wx/WxLevelStrip.h"
 #include "platform/wx/WxMainDialog.h"
 
 namespace platform::wx {
@@ -185,6 +186,11 @@ void WxUi::SetSliderRange(int id, int low, int high) {
 void WxUi::SetSliderPos(int id, int pos) {
     auto* slider = dialog_ != nullptr ? dynamic_cast<wxSlider*>(dialog_->Control(id)) : nullptr;
     if (slider != nullptr && slider->GetValue() != pos) slider->SetValue(pos);
+}
+
+void WxUi::SetStripPicture(int id, const StripPicture& picture) {
+    if (auto* strip = dialog_ != nullptr ? dynamic_cast<WxLevelStrip*>(dialog_->Control(id)) : nullptr)
+        strip->SetPicture(picture);
 }
 
 int WxUi::GetSliderPos(int id) const {

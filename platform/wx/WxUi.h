@@ -52,6 +52,7 @@ public:
     void SetListRows(int id, const std::vector<std::vector<std::string>>& rows) override;
     void SetListSelection(int id, int row) override;
     int GetListSelection(int id) const override;
+    void SetStripPicture(int id, const StripPicture& picture) override;
     void InvalidateDialog() override;
     void PostMessage(unsigned message, int param) override;
     void RunWithProgress(const std::string& title, const std::function<void(ProgressReporter&)>& job) override;

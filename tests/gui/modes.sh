@@ -14,9 +14,10 @@
 # folder.
 source "$GUI_DIR/common.bash"
 
-# The controls each mode shows, besides those every mode shows.
+# The controls each mode shows, besides those every mode shows (the level
+# strip and its switch among them: the strip serves every mode).
 always="mode-group open-source source-name stream-info mode-by-frame mode-by-size mode-by-time mode-by-delay
-    job-summary check-stream homepage help"
+    level-strip strip-view job-summary check-stream homepage help"
 by_frame="seek-slider position play pause stop mark-start start-hour start-colon-1 start-minute start-colon-2
     start-second mark-end end-hour end-colon-1 end-minute end-colon-2 end-second
     output-file-label output-file browse-output-file start-cut"

@@ -10,6 +10,8 @@
 #include "engine/Source.h"
 #include "levels/Levels.h"
 
+#include <mutex>
+
 namespace {
 
 using fixtures::Bytes;
@@ -166,6 +168,89 @@ TEST_F(LevelsTest, ASourceTheDecoderCannotReadIsAnError) {
     const levels::Result counted = levels::Measure(*Make("few.ac3", few));
     EXPECT_EQ(counted.error, levels::Error::None);
     EXPECT_EQ(counted.undecoded, 3);
+}
+
+TEST_F(LevelsTest, ARangeIsMeasuredFromItsFocusChunkByChunk) {
+    const char* media = "noise20-192.ac3";
+    const auto source = Make(media, fixtures::FramesOfMedia(media, 0, 400));
+    ASSERT_TRUE(source);
+    std::atomic<std::int64_t> focus{250};
+    std::mutex mutex;
+    std::vector<levels::ChunkReport> reports;
+    levels::Options options;
+    options.sliceTicks = kUnit;  // a slice a unit, as the dialog's strip
+    options.threads = 1;
+    options.chunkUnits = 50;
+    options.firstUnit = 100;
+    options.lastUnit = 330;
+    options.focusUnit = &focus;
+    options.onChunk = [&](const levels::ChunkReport& report) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        reports.push_back(report);
+        // The focus moves while the measure goes on: to the range's start.
+        focus = 0;
+    };
+    const levels::Result result = levels::Measure(*source, options);
+    ASSERT_EQ(result.error, levels::Error::None);
+    // Chunks of 50 from unit 100: the one holding 250 first, then from
+    // the new focus on, the last one short.
+    const std::vector<std::pair<std::int64_t, std::int64_t>> expected = {
+        {250, 300}, {100, 150}, {150, 200}, {200, 250}, {300, 330}};
+    ASSERT_EQ(reports.size(), expected.size());
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].firstUnit, expected[i].first) << i;
+        EXPECT_EQ(reports[i].lastUnit, expected[i].second) << i;
+        EXPECT_EQ(reports[i].firstSlice, expected[i].first) << i;
+        ASSERT_EQ(static_cast<std::int64_t>(reports[i].sums.size()), expected[i].second - expected[i].first) << i;
+        // Each report's slices are those of the result.
+        for (std::size_t k = 0; k < reports[i].sums.size(); ++k) {
+            const levels::Slice slice = levels::SliceOf(0, reports[i].sums[k]);
+            const levels::Slice& whole = result.slices.at(static_cast<std::size_t>(reports[i].firstSlice) + k);
+            EXPECT_EQ(slice.peakDb, whole.peakDb);
+            EXPECT_NEAR(slice.rmsDb, whole.rmsDb, 1e-9);
+        }
+    }
+    // Outside the range nothing is measured.
+    ASSERT_EQ(result.slices.size(), 400u);
+    EXPECT_EQ(result.slices[99].peakDb, levels::kSilenceDb);
+    EXPECT_GT(result.slices[100].peakDb, -6.0);
+    EXPECT_GT(result.slices[329].peakDb, -6.0);
+    EXPECT_EQ(result.slices[330].peakDb, levels::kSilenceDb);
+}
+
+TEST_F(LevelsTest, MomentaryLoudnessOfNoiseAndSilenceIsTheSameInChunks) {
+    for (const char* media : {"noise20-192.ac3", "noise51-448.ec3"}) {
+        SCOPED_TRACE(media);
+        // 100 units of silence, then 300 of noise.
+        const auto source =
+            Make(media, fixtures::Concatenated(SilenceLike(media, 100), fixtures::FramesOfMedia(media, 0, 300)));
+        ASSERT_TRUE(source);
+        levels::Options options;
+        options.sliceTicks = kUnit;
+        options.loudness = true;
+        options.chunkUnits = 37;  // chunks whose first 400 ms come from the chunk before
+        const levels::Result chunked = levels::Measure(*source, options);
+        options.chunkUnits = 1 << 30;
+        const levels::Result whole = levels::Measure(*source, options);
+        ASSERT_EQ(chunked.error, levels::Error::None);
+        ASSERT_EQ(whole.error, levels::Error::None);
+        ASSERT_EQ(chunked.slices.size(), 400u);
+        for (std::size_t k = 0; k < chunked.slices.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(chunked.slices[k].loudnessLufs, whole.slices[k].loudnessLufs, 0.01);
+            if (k < 100) {
+                EXPECT_LT(chunked.slices[k].loudnessLufs, -70.0);  // silence
+            } else if (k >= 113) {
+                // Noise this loud, a full 400 ms of it in the window; five
+                // channels of it add up past 0 LUFS.
+                EXPECT_GT(chunked.slices[k].loudnessLufs, -12.0);
+                EXPECT_LT(chunked.slices[k].loudnessLufs, 8.0);
+            }
+        }
+        // Without the loudness asked for, none is given.
+        options.loudness = false;
+        EXPECT_EQ(levels::Measure(*source, options).slices[200].loudnessLufs, levels::kSilenceDb);
+    }
 }
 
 }  // namespace

@@ -160,6 +160,9 @@ struct Driver {
             {"left", Shortcut::Back},              {"right", Shortcut::Forward},
             {"ctrl+left", Shortcut::FrameBack},    {"ctrl+right", Shortcut::FrameForward},
             {"ctrl+o", Shortcut::Open},
+            {"plus", Shortcut::ZoomIn},            {"minus", Shortcut::ZoomOut},
+            {"i", Shortcut::MarkStart},            {"o", Shortcut::MarkEnd},
+            {"[", Shortcut::PreviousMark},         {"]", Shortcut::NextMark},
         };
         for (const auto& [text, shortcut] : kNames)
             if (name == text) return shortcut;
@@ -330,10 +333,43 @@ struct Driver {
         } else if (command == "select-segment" && ReadInt(in, n)) {
             if (n < 1 || n > INT32_MAX || !ui.SelectListRow(res::IDC_SEGMENT_LIST, static_cast<int>(n - 1)))
                 return false;
+        } else if (command == "strip" && in >> word) {
+            using Kind = platform::StripEvent::Kind;
+            auto* mainDialog = dynamic_cast<MainDialog*>(dialog);
+            if (mainDialog == nullptr) return false;
+            if (word == "wheel" && in >> word && (word == "up" || word == "down")) {
+                // At the play position's column, or at the column given.
+                long long column = mainDialog->Strip().ColumnOfTime(mainDialog->PlayTicks());
+                if (!ReadInt(in, n)) in.clear(); else column = n;
+                ui.StripMouse(word == "up" ? Kind::WheelUp : Kind::WheelDown, static_cast<int>(column));
+            } else if (word == "click" && ReadInt(in, n)) {
+                ui.StripMouse(Kind::Press, static_cast<int>(n));
+                ui.StripMouse(Kind::Release, static_cast<int>(n));
+            } else if (word == "drag" && in >> word && (word == "start" || word == "end") && ReadInt(in, n)) {
+                // From the marker's column to column n, through the middle.
+                const auto& strip = ui.Strip();
+                const int from = word == "start" ? strip.startColumn : strip.endColumn;
+                ui.StripMouse(Kind::Press, from);
+                ui.StripMouse(Kind::Drag, static_cast<int>((from + n) / 2));
+                ui.StripMouse(Kind::Drag, static_cast<int>(n));
+                ui.StripMouse(Kind::Release, static_cast<int>(n));
+            } else if (word == "view" && in >> word && (word == "peak" || word == "lufs")) {
+                if ((word == "lufs") != (ui.GetControlText(res::IDC_STRIP_VIEW) == "Peak/RMS"))
+                    ui.Click(res::IDC_STRIP_VIEW);
+            } else {
+                return false;
+            }
+        } else if (command == "wait-levels") {
+            auto* mainDialog = dynamic_cast<MainDialog*>(dialog);
+            if (mainDialog == nullptr) return false;
+            for (int waited = 0; !mainDialog->LevelsSettled() && waited < 60000; waited += 10) loop.RunFor(10);
         } else if (command == "show") {
             if (in >> word) {
+                auto* mainDialog = dynamic_cast<MainDialog*>(dialog);
                 if (word == "segments")
                     ui.PrintListRows(res::IDC_SEGMENT_LIST);
+                else if (word == "strip" && mainDialog != nullptr)
+                    ui.Out() << mainDialog->DescribeStrip() << '\n';
                 else if (word == "preview")
                     ui.Out() << DescribePreview(ui) << '\n';
                 else if (word == "windows")

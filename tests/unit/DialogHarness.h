@@ -31,6 +31,7 @@ public:
     std::string ExecutableFolder() const override { return home + "/bin/"; }
     std::string InstalledDataFolder() const override { return {}; }
     std::optional<std::string> HomeFolder() const override { return home; }
+    std::optional<std::string> CacheFolder() const override { return home + "/.cache"; }
     std::optional<std::string> MusicFolder() const override { return music; }
     std::int64_t Now() const override { return now; }
 };
