@@ -28,7 +28,18 @@ clipboard_of() {
     click "$1"
     xdotool key ctrl+a ctrl+c
     sleep 0.3
-    python3 -c 'import tkinter; r = tkinter.Tk(); r.withdraw(); print(r.clipboard_get())'
+    python3 - <<'PY'
+try:
+    import gi
+    gi.require_version("Gtk", "3.0")
+    from gi.repository import Gdk, Gtk
+    print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "")
+except ImportError:
+    import tkinter
+    root = tkinter.Tk()
+    root.withdraw()
+    print(root.clipboard_get())
+PY
 }
 
 start_program "$WORK/recording.ac3"
