@@ -261,11 +261,12 @@ void MainDialog::OnStripEvent(int id, const platform::StripEvent& event) {
     case Kind::Resized: break;
     case Kind::WheelUp:
     case Kind::WheelDown:
-        // The wheel zooms around the time under the mouse.
+        // The wheel zooms as + and - do, around the play position, which
+        // stays in its column: a click, then the wheel, zooms in there.
         if (event.kind == Kind::WheelUp)
-            stripView_.ZoomIn(at);
+            stripView_.ZoomIn(PlayTicks());
         else
-            stripView_.ZoomOut(at);
+            stripView_.ZoomOut(PlayTicks());
         ShowStrip();
         break;
     case Kind::Press: {

@@ -52,7 +52,12 @@ void WxLevelStrip::OnSize(wxSizeEvent& event) {
 void WxLevelStrip::OnMouse(wxMouseEvent& event) {
     const int column = event.GetX();
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
-        Send(event.GetWheelRotation() > 0 ? StripEvent::Kind::WheelUp : StripEvent::Kind::WheelDown, column);
+        // A notch a step; a touchpad's small scrolls add up to notches.
+        if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL) return;
+        wheel_ += event.GetWheelRotation();
+        const int delta = std::max(event.GetWheelDelta(), 1);
+        for (; wheel_ >= delta; wheel_ -= delta) Send(StripEvent::Kind::WheelUp, column);
+        for (; wheel_ <= -delta; wheel_ += delta) Send(StripEvent::Kind::WheelDown, column);
         return;
     }
     if (event.LeftDown() || event.LeftDClick()) {

@@ -32,6 +32,7 @@ private:
     StripPicture picture_;
     wxString label_;
     int reportedWidth_ = -1;
+    int wheel_ = 0;  // wheel rotation not yet a whole notch
 };
 
 }  // namespace platform::wx

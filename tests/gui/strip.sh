@@ -28,7 +28,18 @@ clipboard_of() {
     click "$1"
     xdotool key ctrl+a ctrl+c
     sleep 0.3
-    python3 -c 'import tkinter; r = tkinter.Tk(); r.withdraw(); print(r.clipboard_get())'
+    python3 - <<'PY'
+try:
+    import gi
+    gi.require_version("Gtk", "3.0")
+    from gi.repository import Gdk, Gtk
+    print(Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text() or "")
+except ImportError:
+    import tkinter
+    root = tkinter.Tk()
+    root.withdraw()
+    print(root.clipboard_get())
+PY
 }
 
 start_program "$WORK/recording.ac3"
@@ -56,8 +67,8 @@ python3 -c "import sys; sys.exit(0 if $loud > 5 * $quiet + 0.01 else 1)" ||
 click end-second
 xdotool key ctrl+a type 20
 sleep 0.3
-# Two notches of the wheel at the strip's left edge, which keeps the time
-# there: a quarter of the source, from its start.
+# Two notches of the wheel over the strip: a quarter of the source, around
+# the play position, still at the start.
 xdotool mousemove --window "$WID" "$sx" $((sy + sh / 2)) click 4 click 4
 sleep 0.3
 shot "$WID" "$WORK/strip-zoomed.png"

@@ -338,10 +338,8 @@ struct Driver {
             auto* mainDialog = dynamic_cast<MainDialog*>(dialog);
             if (mainDialog == nullptr) return false;
             if (word == "wheel" && in >> word && (word == "up" || word == "down")) {
-                // At the play position's column, or at the column given.
-                long long column = mainDialog->Strip().ColumnOfTime(mainDialog->PlayTicks());
-                if (!ReadInt(in, n)) in.clear(); else column = n;
-                ui.StripMouse(word == "up" ? Kind::WheelUp : Kind::WheelDown, static_cast<int>(column));
+                // Over the strip's middle; the zoom keeps the play position.
+                ui.StripMouse(word == "up" ? Kind::WheelUp : Kind::WheelDown, mainDialog->Strip().Columns() / 2);
             } else if (word == "click" && ReadInt(in, n)) {
                 ui.StripMouse(Kind::Press, static_cast<int>(n));
                 ui.StripMouse(Kind::Release, static_cast<int>(n));
