@@ -231,10 +231,10 @@ void WxMainDialog::CreateControls() {
     segmentDown_ = MakeButton(IDC_SEGMENT_DOWN);
     segmentNameLabel_ = MakeLabel(IDC_SEGMENT_NAME_LABEL);
     segmentName_ = MakeEdit(IDC_SEGMENT_NAME, wxString());
-    invertSegments_ = new wxCheckBox(this, IDC_INVERT_SEGMENTS, TextOfControl(IDC_INVERT_SEGMENTS));
-    Register(IDC_INVERT_SEGMENTS, invertSegments_);
     segmentsJoined_ = MakeRadio(IDC_SEGMENTS_JOINED, true);
     segmentsEach_ = MakeRadio(IDC_SEGMENTS_EACH, false);
+    invertSegments_ = new wxCheckBox(this, IDC_INVERT_SEGMENTS, TextOfControl(IDC_INVERT_SEGMENTS));
+    Register(IDC_INVERT_SEGMENTS, invertSegments_);
     saveCutList_ = MakeButton(IDC_SAVE_CUT_LIST);
     loadCutList_ = MakeButton(IDC_LOAD_CUT_LIST);
     loadChapters_ = MakeButton(IDC_LOAD_CHAPTERS);
@@ -578,6 +578,9 @@ void WxMainDialog::SetListRows(int id, const std::vector<std::vector<std::string
         for (std::size_t c = 1; c < rows[r].size(); ++c)
             list->SetItem(item, static_cast<int>(c), wxString::FromUTF8(rows[r][c]));
     }
+    // An empty list has nothing to select or show the focus on: Tab passes
+    // it by.
+    list->Enable(!rows.empty());
     settingList_ = false;
 }
 
@@ -651,9 +654,10 @@ void WxMainDialog::BindEvents() {
         segmentList_->SetColumnWidth(columns - 1, std::max(rest, 8 * GetCharWidth()));
     });
     // The user's selection of a row; the program's own sends nothing.
-    segmentList_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {
-        if (handler_ != nullptr && !settingList_) handler_->OnCommand(res::IDC_SEGMENT_LIST);
-    });
+    for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
+        segmentList_->Bind(type, [this](wxListEvent&) {
+            if (handler_ != nullptr && !settingList_) handler_->OnCommand(res::IDC_SEGMENT_LIST);
+        });
 
     // Only the user's typing: the program writes edits with ChangeValue,
     // which sends no event.

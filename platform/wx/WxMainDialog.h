@@ -57,7 +57,8 @@ public:
     bool KeepWidgetMap(const std::string& path);
 
     // Lists: headings, rows and the row selected (-1: none), set without
-    // telling the handler.
+    // telling the handler. A list without rows is disabled, so that Tab
+    // passes it by.
     void SetListColumns(int id, const std::vector<std::string>& headings);
     void SetListRows(int id, const std::vector<std::vector<std::string>>& rows);
     void SetListSelection(int id, int row);
