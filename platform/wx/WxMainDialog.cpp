@@ -381,7 +381,8 @@ void WxMainDialog::LayOut() {
         if (button != loadChapters_) fileRow->AddSpacer(gap);
     }
     byFrame->AddSpacer(2 * rowGap);
-    byFrame->Add(listRow, wxSizerFlags().Expand());
+    // The list takes the height the window gains (see FollowHeight).
+    byFrame->Add(listRow, wxSizerFlags(1).Expand());
     byFrame->AddSpacer(rowGap);
     byFrame->Add(nameRow, wxSizerFlags().Expand());
     byFrame->AddSpacer(rowGap);
@@ -415,7 +416,8 @@ void WxMainDialog::LayOut() {
     wxSize modeMin;
     for (wxSizer* rows : {byFrame, bySize, byTime, byDelay}) {
         modeMin.IncTo(rows->CalcMin());
-        modeArea->Add(rows, wxSizerFlags().Expand());
+        wxSizerItem* item = modeArea->Add(rows, wxSizerFlags().Expand());
+        if (rows == byFrame) byFrameItem_ = item;
     }
 
     auto outputRow = [&](wxStaticText* label, wxTextCtrl* edit, wxButton* browse) {
@@ -434,7 +436,7 @@ void WxMainDialog::LayOut() {
     }
 
     auto* form = new wxBoxSizer(wxVERTICAL);
-    form->Add(modeArea, wxSizerFlags().Expand());
+    modeAreaItem_ = form->Add(modeArea, wxSizerFlags().Expand());
     form->AddSpacer(2 * rowGap);
     form->Add(outputArea, wxSizerFlags().Expand());
     form->SetMinSize(std::max(modeMin.x, outputMin.x), modeMin.y + 2 * rowGap + outputMin.y);
@@ -456,9 +458,10 @@ void WxMainDialog::LayOut() {
     content->AddSpacer(rowGap);
     content->Add(modes, wxSizerFlags().Expand());
     content->AddSpacer(2 * rowGap);
-    content->Add(form, wxSizerFlags().Expand());
-    // Height the window gains goes between the form and the foot.
-    content->AddStretchSpacer();
+    formItem_ = content->Add(form, wxSizerFlags().Expand());
+    // Height the window gains goes between the form and the foot, or to
+    // the segment list while it shows.
+    footGap_ = content->AddStretchSpacer();
     content->AddSpacer(2 * rowGap);
     content->Add(jobSummary_, wxSizerFlags().Expand());
     content->AddSpacer(rowGap);
@@ -469,8 +472,36 @@ void WxMainDialog::LayOut() {
     SetSizer(frame);
 }
 
+namespace {
+
+// Shows or hides the spacers of `sizer` and of the sizers in it, and
+// nothing else: rows hidden with their mode leave no gaps behind.
+void ShowSpacers(wxSizer* sizer, bool show) {
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        if (item->IsSpacer())
+            item->Show(show);
+        else if (item->IsSizer())
+            ShowSpacers(item->GetSizer(), show);
+    }
+}
+
+}  // namespace
+
+void WxMainDialog::FollowHeight() {
+    if (formItem_ == nullptr || footGap_ == nullptr || modeAreaItem_ == nullptr || byFrameItem_ == nullptr) return;
+    // Each sizer from the list up to the dialog's takes the height, or
+    // none does: the hidden rows' spacers would take it otherwise.
+    const int list = segmentList_->IsShown() ? 1 : 0;
+    byFrameItem_->SetProportion(list);
+    ShowSpacers(byFrameItem_->GetSizer(), list != 0);
+    modeAreaItem_->SetProportion(list);
+    formItem_->SetProportion(list);
+    footGap_->SetProportion(1 - list);
+}
+
 void WxMainDialog::FitToControls() {
     wxSizer* frame = GetSizer();
+    FollowHeight();
     frame->SetSizeHints(this);
     Layout();
     Centre();
@@ -481,6 +512,7 @@ void WxMainDialog::QueueLayout() {
     layoutQueued_ = true;
     CallAfter([this] {
         layoutQueued_ = false;
+        FollowHeight();
         Layout();
         if (!widgetMapPath_.empty() && !WriteWidgetMap())
             std::fprintf(stderr, "Quorvane: cannot write the widget map %s\n", widgetMapPath_.c_str());

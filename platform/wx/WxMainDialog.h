@@ -12,6 +12,7 @@
 #include "platform/DialogHandler.h"
 
 class wxButton;
+class wxSizerItem;
 class wxCheckBox;
 class wxListCtrl;
 class wxContextMenuEvent;
@@ -97,6 +98,9 @@ private:
     void Register(int id, wxWindow* window);
 
     void LayOut();
+    // The height the window gains goes to the segment list while it shows,
+    // else between the form and the foot; By frame's gaps go with its rows.
+    void FollowHeight();
     // Where the layout is redone once the current event is handled.
     void QueueLayout();
     bool WriteWidgetMap() const;
@@ -191,6 +195,10 @@ private:
     bool paintQueued_ = false;
     bool layoutQueued_ = false;
     wxSize laidOutSize_;
+    wxSizerItem* byFrameItem_ = nullptr;
+    wxSizerItem* modeAreaItem_ = nullptr;
+    wxSizerItem* formItem_ = nullptr;
+    wxSizerItem* footGap_ = nullptr;
 };
 
 }  // namespace platform::wx
