@@ -256,10 +256,10 @@ void WxMainDialog::CreateControls() {
     segmentDown_ = MakeButton(IDC_SEGMENT_DOWN);
     segmentNameLabel_ = MakeLabel(IDC_SEGMENT_NAME_LABEL);
     segmentName_ = MakeEdit(IDC_SEGMENT_NAME, wxString());
-    invertSegments_ = new wxCheckBox(this, IDC_INVERT_SEGMENTS, TextOfControl(IDC_INVERT_SEGMENTS));
-    Register(IDC_INVERT_SEGMENTS, invertSegments_);
     segmentsJoined_ = MakeRadio(IDC_SEGMENTS_JOINED, true);
     segmentsEach_ = MakeRadio(IDC_SEGMENTS_EACH, false);
+    invertSegments_ = new wxCheckBox(this, IDC_INVERT_SEGMENTS, TextOfControl(IDC_INVERT_SEGMENTS));
+    Register(IDC_INVERT_SEGMENTS, invertSegments_);
     saveCutList_ = MakeButton(IDC_SAVE_CUT_LIST);
     loadCutList_ = MakeButton(IDC_LOAD_CUT_LIST);
     loadChapters_ = MakeButton(IDC_LOAD_CHAPTERS);
@@ -406,7 +406,8 @@ void WxMainDialog::LayOut() {
         if (button != loadChapters_) fileRow->AddSpacer(gap);
     }
     byFrame->AddSpacer(2 * rowGap);
-    byFrame->Add(listRow, wxSizerFlags().Expand());
+    // The list takes the height the window gains (see FollowHeight).
+    byFrame->Add(listRow, wxSizerFlags(1).Expand());
     byFrame->AddSpacer(rowGap);
     byFrame->Add(nameRow, wxSizerFlags().Expand());
     byFrame->AddSpacer(rowGap);
@@ -440,7 +441,8 @@ void WxMainDialog::LayOut() {
     wxSize modeMin;
     for (wxSizer* rows : {byFrame, bySize, byTime, byDelay}) {
         modeMin.IncTo(rows->CalcMin());
-        modeArea->Add(rows, wxSizerFlags().Expand());
+        wxSizerItem* item = modeArea->Add(rows, wxSizerFlags().Expand());
+        if (rows == byFrame) byFrameItem_ = item;
     }
 
     auto outputRow = [&](wxStaticText* label, wxTextCtrl* edit, wxButton* browse) {
@@ -459,7 +461,7 @@ void WxMainDialog::LayOut() {
     }
 
     auto* form = new wxBoxSizer(wxVERTICAL);
-    form->Add(modeArea, wxSizerFlags().Expand());
+    modeAreaItem_ = form->Add(modeArea, wxSizerFlags().Expand());
     form->AddSpacer(2 * rowGap);
     form->Add(outputArea, wxSizerFlags().Expand());
     form->SetMinSize(std::max(modeMin.x, outputMin.x), modeMin.y + 2 * rowGap + outputMin.y);
@@ -500,9 +502,10 @@ void WxMainDialog::LayOut() {
     content->AddSpacer(2 * rowGap);
     content->Add(stripRow, wxSizerFlags().Expand());
     content->AddSpacer(rowGap);
-    content->Add(form, wxSizerFlags().Expand());
-    // Height the window gains goes between the form and the foot.
-    content->AddStretchSpacer();
+    formItem_ = content->Add(form, wxSizerFlags().Expand());
+    // Height the window gains goes between the form and the foot, or to
+    // the segment list while it shows.
+    footGap_ = content->AddStretchSpacer();
     content->AddSpacer(2 * rowGap);
     content->Add(jobSummary_, wxSizerFlags().Expand());
     content->AddSpacer(rowGap);
@@ -513,8 +516,36 @@ void WxMainDialog::LayOut() {
     SetSizer(frame);
 }
 
+namespace {
+
+// Shows or hides the spacers of `sizer` and of the sizers in it, and
+// nothing else: rows hidden with their mode leave no gaps behind.
+void ShowSpacers(wxSizer* sizer, bool show) {
+    for (wxSizerItem* item : sizer->GetChildren()) {
+        if (item->IsSpacer())
+            item->Show(show);
+        else if (item->IsSizer())
+            ShowSpacers(item->GetSizer(), show);
+    }
+}
+
+}  // namespace
+
+void WxMainDialog::FollowHeight() {
+    if (formItem_ == nullptr || footGap_ == nullptr || modeAreaItem_ == nullptr || byFrameItem_ == nullptr) return;
+    // Each sizer from the list up to the dialog's takes the height, or
+    // none does: the hidden rows' spacers would take it otherwise.
+    const int list = segmentList_->IsShown() ? 1 : 0;
+    byFrameItem_->SetProportion(list);
+    ShowSpacers(byFrameItem_->GetSizer(), list != 0);
+    modeAreaItem_->SetProportion(list);
+    formItem_->SetProportion(list);
+    footGap_->SetProportion(1 - list);
+}
+
 void WxMainDialog::FitToControls() {
     wxSizer* frame = GetSizer();
+    FollowHeight();
     frame->SetSizeHints(this);
     Layout();
     Centre();
@@ -525,6 +556,7 @@ void WxMainDialog::QueueLayout() {
     layoutQueued_ = true;
     CallAfter([this] {
         layoutQueued_ = false;
+        FollowHeight();
         Layout();
         if (!widgetMapPath_.empty() && !WriteWidgetMap())
             std::fprintf(stderr, "Quorvane: cannot write the widget map %s\n", widgetMapPath_.c_str());
@@ -622,6 +654,9 @@ void WxMainDialog::SetListRows(int id, const std::vector<std::vector<std::string
         for (std::size_t c = 1; c < rows[r].size(); ++c)
             list->SetItem(item, static_cast<int>(c), wxString::FromUTF8(rows[r][c]));
     }
+    // An empty list has nothing to select or show the focus on: Tab passes
+    // it by.
+    list->Enable(!rows.empty());
     settingList_ = false;
 }
 
@@ -695,9 +730,10 @@ void WxMainDialog::BindEvents() {
         segmentList_->SetColumnWidth(columns - 1, std::max(rest, 8 * GetCharWidth()));
     });
     // The user's selection of a row; the program's own sends nothing.
-    segmentList_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) {
-        if (handler_ != nullptr && !settingList_) handler_->OnCommand(res::IDC_SEGMENT_LIST);
-    });
+    for (const auto type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
+        segmentList_->Bind(type, [this](wxListEvent&) {
+            if (handler_ != nullptr && !settingList_) handler_->OnCommand(res::IDC_SEGMENT_LIST);
+        });
 
     // Only the user's typing: the program writes edits with ChangeValue,
     // which sends no event.

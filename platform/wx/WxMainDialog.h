@@ -12,6 +12,7 @@
 #include "platform/DialogHandler.h"
 
 class wxButton;
+class wxSizerItem;
 class wxCheckBox;
 class wxListCtrl;
 class wxContextMenuEvent;
@@ -59,7 +60,8 @@ public:
     bool KeepWidgetMap(const std::string& path);
 
     // Lists: headings, rows and the row selected (-1: none), set without
-    // telling the handler.
+    // telling the handler. A list without rows is disabled, so that Tab
+    // passes it by.
     void SetListColumns(int id, const std::vector<std::string>& headings);
     void SetListRows(int id, const std::vector<std::vector<std::string>>& rows);
     void SetListSelection(int id, int row);
@@ -98,6 +100,9 @@ private:
     void Register(int id, wxWindow* window);
 
     void LayOut();
+    // The height the window gains goes to the segment list while it shows,
+    // else between the form and the foot; By frame's gaps go with its rows.
+    void FollowHeight();
     // Where the layout is redone once the current event is handled.
     void QueueLayout();
     bool WriteWidgetMap() const;
@@ -195,6 +200,10 @@ private:
     bool paintQueued_ = false;
     bool layoutQueued_ = false;
     wxSize laidOutSize_;
+    wxSizerItem* byFrameItem_ = nullptr;
+    wxSizerItem* modeAreaItem_ = nullptr;
+    wxSizerItem* formItem_ = nullptr;
+    wxSizerItem* footGap_ = nullptr;
 };
 
 }  // namespace platform::wx

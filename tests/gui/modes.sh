@@ -20,6 +20,8 @@ always="mode-group open-source source-name stream-info mode-by-frame mode-by-siz
     level-strip strip-view job-summary check-stream homepage help"
 by_frame="seek-slider position play pause stop mark-start start-hour start-colon-1 start-minute start-colon-2
     start-second mark-end end-hour end-colon-1 end-minute end-colon-2 end-second
+    segment-list add-segment replace-segment remove-segment segment-up segment-down segment-name-label
+    segment-name segments-joined segments-each invert-segments save-cut-list load-cut-list load-chapters
     output-file-label output-file browse-output-file start-cut"
 by_size="part-count-label part-count part-count-arrows part-size-label part-size
     output-folder-label output-folder browse-output-folder start-split-by-size"
@@ -65,7 +67,7 @@ park_mouse
 shot "$WID" "$WORK/first.png"
 size=$(dialog_size)
 start_place=$(widget start-cut)
-check_mode "By frame" "$WORK/first.png" start-cut mark-end browse-output-file "$by_frame"
+check_mode "By frame" "$WORK/first.png" start-cut load-chapters browse-output-file "$by_frame"
 below_modes=$(widgets_box mode-group | awk -v size="$size" '{ split(size, s, " "); y = $2 + $4; print 0, y, s[1], s[2] - y }')
 
 click mode-by-size
@@ -90,7 +92,7 @@ check_mode "By delay" "$WORK/delay.png" start-delay delay browse-output-file "$b
 click mode-by-frame
 park_mouse
 shot "$WID" "$WORK/frame.png"
-check_mode "By frame again" "$WORK/frame.png" start-cut mark-end browse-output-file "$by_frame"
+check_mode "By frame again" "$WORK/frame.png" start-cut load-chapters browse-output-file "$by_frame"
 
 # Side by side for a person to look at: By frame, By size, By time, By delay.
 convert "$WORK/first.png" "$WORK/size.png" "$WORK/time.png" "$WORK/delay.png" -bordercolor white -border 4 \

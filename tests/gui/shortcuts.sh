@@ -86,7 +86,7 @@ differ "$WORK/opened.png" "$WORK/home.png" && fail "Home did not go back to the 
 # Tab, with the player paused and nothing else moving.
 xdotool mousemove --window "$WID" 2 2
 shot "$WID" "$WORK/tab00.png"
-for step in $(seq -w 1 36); do
+for step in $(seq -w 1 60); do
     xdotool key Tab
     shot "$WID" "$WORK/tab$step.png"
 done
