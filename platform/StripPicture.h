@@ -18,6 +18,15 @@ struct StripTick {
     std::string label;  // empty on the ticks between labels
 };
 
+// A segment of the list, placed on the source's units: a band under the
+// levels with its number.
+struct StripSpan {
+    int fromColumn = 0;  // may lie outside [0, columns) when the span runs off the visible part
+    int toColumn = 0;
+    int number = 0;  // from 1, as the list numbers it
+    bool selected = false;
+};
+
 struct StripPicture {
     std::vector<StripColumn> columns;  // one per column of the widget
     std::vector<StripTick> ruler;
@@ -27,6 +36,7 @@ struct StripPicture {
     int endColumn = -1;
     int positionColumn = -1;
     std::vector<int> damageColumns;  // where the check found damage
+    std::vector<StripSpan> segments;  // the segment list's, those that show
     bool loudnessView = false;       // a single LUFS curve instead of peak over RMS
     std::string caption;             // drawn at its top left: the view and the span
     std::string message;             // drawn instead of the levels when not empty

@@ -229,6 +229,7 @@ void MainDialog::ShowStrip() {
         if (const auto start = FieldTicks(kStartTime)) picture.startColumn = stripView_.ColumnOfTime(*start);
         if (const auto end = FieldTicks(kEndTime)) picture.endColumn = stripView_.ColumnOfTime(*end);
         picture.positionColumn = stripView_.ColumnOfTime(stripPosition_);
+        picture.segments = VisibleSegments();
         std::set<int> damage;
         for (const engine::StreamProblem& problem : source->damage()) damage.insert(stripView_.ColumnOfTime(problem.tick));
         for (const std::int64_t tick : checkDamage_) damage.insert(stripView_.ColumnOfTime(tick));
@@ -290,6 +291,21 @@ void MainDialog::OnStripEvent(int id, const platform::StripEvent& event) {
     }
 }
 
+std::vector<platform::StripSpan> MainDialog::VisibleSegments() const {
+    std::vector<platform::StripSpan> spans;
+    const std::shared_ptr<const engine::Source>& source = session_.Source();
+    if (!source) return spans;
+    const int columns = stripView_.Columns();
+    for (std::size_t i = 0; i < segments_.Size(); ++i) {
+        const std::optional<application::PlacedSegment> placed = application::PlaceSegment(*source, segments_.Segments()[i]);
+        if (!placed) continue;
+        const int from = stripView_.ColumnOfTime(placed->startTicks), to = stripView_.ColumnOfTime(placed->endTicks);
+        if (to < 0 || from >= columns) continue;
+        spans.push_back({from, to, static_cast<int>(i + 1), segments_.Selected() == i});
+    }
+    return spans;
+}
+
 std::string MainDialog::DescribeStrip() {
     const auto ms = [](std::int64_t ticks) { return std::to_string(engine::MillisecondsOf(ticks)); };
     const auto start = FieldTicks(kStartTime), end = FieldTicks(kEndTime);
@@ -309,6 +325,7 @@ std::string MainDialog::DescribeStrip() {
                        " columns=" + std::to_string(stripView_.Columns()) + " filled=" + std::to_string(filled) +
                        " start=" + (start ? ms(*start) : "-") + " end=" + (end ? ms(*end) : "-") +
                        " position=" + ms(stripPosition_) + " damage=" + std::to_string(damage) +
-                       " view=" + (stripLoudnessView_ ? "lufs" : "peak") + " levels=" + stripOrigin_;
+                       " view=" + (stripLoudnessView_ ? "lufs" : "peak") + " levels=" + stripOrigin_ +
+                       " segments=" + std::to_string(VisibleSegments().size());
     return line;
 }

@@ -165,6 +165,8 @@ public:
     void OnLoadChapters();
     // The list's rows and selection as the list holds them.
     void ShowSegments();
+    // The segments of the list that lie in the strip's visible part, by column.
+    std::vector<platform::StripSpan> VisibleSegments() const;
     // The fields' range and name as a segment, or nothing after the
     // message and focus.
     std::optional<engine::Segment> ReadSegmentFields();

@@ -52,6 +52,7 @@ void MainDialog::ShowSegments() {
     const std::optional<std::size_t> selected = segments_.Selected();
     Ui().SetListSelection(res::IDC_SEGMENT_LIST, selected ? static_cast<int>(*selected) : -1);
     UpdateJobSummary();
+    ShowStrip();
 }
 
 std::optional<engine::Segment> MainDialog::ReadSegmentFields() {

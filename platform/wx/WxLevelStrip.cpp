@@ -110,6 +110,25 @@ void WxLevelStrip::OnPaint(wxPaintEvent&) {
     dc.SetPen(wxPen(wxColour(230, 60, 50), 2));
     for (const int x : picture_.damageColumns) dc.DrawLine(x, top, x, top + height / 4);
 
+    // The segments: a band along the foot of the levels, each with its
+    // number, the selected one brighter.
+    {
+        const int band = std::max(GetCharHeight() / 2, 4);
+        dc.SetFont(GetFont().Smaller());
+        for (const StripSpan& span : picture_.segments) {
+            const int from = std::max(span.fromColumn, 0), to = std::min(std::max(span.toColumn, from + 1), size.x);
+            dc.SetPen(wxPen(wxColour(20, 20, 20)));
+            dc.SetBrush(wxBrush(span.selected ? wxColour(250, 210, 90) : wxColour(200, 150, 60)));
+            dc.DrawRectangle(from, bottom - band, to - from, band);
+            const wxString number = wxString::Format("%d", span.number);
+            const wxSize extent = dc.GetTextExtent(number);
+            if (extent.x + 4 <= to - from) {
+                dc.SetTextForeground(wxColour(240, 240, 240));
+                dc.DrawText(number, from + 2, bottom - band - extent.y);
+            }
+        }
+    }
+
     // The range: shaded between the markers, each marker a line with a grip.
     const int start = picture_.startColumn, end = picture_.endColumn;
     if (end > start && end >= 0 && start < size.x) {

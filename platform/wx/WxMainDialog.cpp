@@ -51,7 +51,7 @@ constexpr int kOutputEditMinChars = 30;
 // end in an ellipsis.
 constexpr int kInfoMinChars = 30;
 // The segment list shows this many rows before it scrolls.
-constexpr int kSegmentListRows = 6;
+constexpr int kSegmentListRows = 4;
 
 // The native up-down never reaches its ends, so both arrows always report:
 // the range and position that count are kept beside it.
@@ -350,70 +350,71 @@ void WxMainDialog::LayOut() {
         if (radio != modeByDelay_) modes->AddSpacer(2 * gap);
     }
 
-    // By frame: the slider and the position beside it take the width;
-    // the preview's buttons; the cut's start and end.
+    // By frame: the preview's buttons, the slider taking the width and the
+    // position; the cut's start and end side by side.
     auto* sliderRow = new wxBoxSizer(wxHORIZONTAL);
+    for (wxButton* button : {play_, pause_, stop_, closePreview_}) {
+        sliderRow->Add(button, centred);
+        sliderRow->AddSpacer(gap);
+    }
     sliderRow->Add(seekSlider_, wxSizerFlags(1).CentreVertical());
     sliderRow->AddSpacer(gap);
     sliderRow->Add(position_, centred);
-    auto* playRow = new wxBoxSizer(wxHORIZONTAL);
-    for (wxButton* button : {play_, pause_, stop_, closePreview_}) {
-        playRow->Add(button, centred);
-        if (button != closePreview_) playRow->AddSpacer(gap);
-    }
-    auto timeRow = [&](const TimeRow& time) {
-        auto* sizer = row(time.mark);
+    auto timeFields = [&](wxBoxSizer* sizer, const TimeRow& time) {
         sizer->Add(time.hour, centred);
         sizer->Add(time.colon1, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
         sizer->Add(time.minute, centred);
         sizer->Add(time.colon2, wxSizerFlags().CentreVertical().Border(wxLEFT | wxRIGHT, gap / 2));
         sizer->Add(time.second, centred);
-        return sizer;
     };
+    auto* timesRow = row(start_.mark);
+    timeFields(timesRow, start_);
+    timesRow->AddSpacer(4 * gap);
+    timesRow->Add(end_.mark, centred);
+    timesRow->AddSpacer(gap);
+    timeFields(timesRow, end_);
     auto* byFrame = new wxBoxSizer(wxVERTICAL);
     byFrame->Add(sliderRow, wxSizerFlags().Expand());
     byFrame->AddSpacer(rowGap);
-    byFrame->Add(playRow);
-    byFrame->AddSpacer(rowGap);
-    byFrame->Add(timeRow(start_));
-    byFrame->AddSpacer(rowGap);
-    byFrame->Add(timeRow(end_));
+    byFrame->Add(timesRow);
 
-    // The segments: the list, with its buttons beside it; the name of the
-    // segment; what Start makes of them; the cut lists and chapters.
+    // The segments: the list, with its buttons beside it; what Start makes
+    // of them; the name of the segment beside the cut lists and chapters.
     const int listHeight = (kSegmentListRows + 1) * (lineHeight + gap) + gap;
     segmentList_->SetMinSize(wxSize(kSliderMinChars * gap, listHeight));
     auto* segmentButtons = new wxBoxSizer(wxVERTICAL);
-    for (wxButton* button : {addSegment_, replaceSegment_, removeSegment_, segmentUp_, segmentDown_}) {
+    for (wxButton* button : {addSegment_, replaceSegment_, removeSegment_}) {
         segmentButtons->Add(button, wxSizerFlags().Expand());
-        if (button != segmentDown_) segmentButtons->AddSpacer(gap / 2);
+        segmentButtons->AddSpacer(gap / 2);
     }
+    auto* upDown = new wxBoxSizer(wxHORIZONTAL);
+    upDown->Add(segmentUp_, wxSizerFlags(1));
+    upDown->AddSpacer(gap / 2);
+    upDown->Add(segmentDown_, wxSizerFlags(1));
+    segmentButtons->Add(upDown, wxSizerFlags().Expand());
     auto* listRow = new wxBoxSizer(wxHORIZONTAL);
     listRow->Add(segmentList_, wxSizerFlags(1).Expand());
     listRow->AddSpacer(gap);
     listRow->Add(segmentButtons);
-    auto* nameRow = row(segmentNameLabel_);
-    nameRow->Add(segmentName_, wxSizerFlags(1).CentreVertical());
     auto* choiceRow = new wxBoxSizer(wxHORIZONTAL);
     choiceRow->Add(segmentsJoined_, centred);
     choiceRow->AddSpacer(2 * gap);
     choiceRow->Add(segmentsEach_, centred);
     choiceRow->AddSpacer(3 * gap);
     choiceRow->Add(invertSegments_, centred);
-    auto* fileRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* nameRow = row(segmentNameLabel_);
+    nameRow->Add(segmentName_, wxSizerFlags(1).CentreVertical());
     for (wxButton* button : {saveCutList_, loadCutList_, loadChapters_}) {
-        fileRow->Add(button, centred);
-        if (button != loadChapters_) fileRow->AddSpacer(gap);
+        nameRow->AddSpacer(gap);
+        nameRow->Add(button, centred);
     }
     byFrame->AddSpacer(2 * rowGap);
     // The list takes the height the window gains (see FollowHeight).
     byFrame->Add(listRow, wxSizerFlags(1).Expand());
     byFrame->AddSpacer(rowGap);
-    byFrame->Add(nameRow, wxSizerFlags().Expand());
-    byFrame->AddSpacer(rowGap);
     byFrame->Add(choiceRow);
     byFrame->AddSpacer(rowGap);
-    byFrame->Add(fileRow);
+    byFrame->Add(nameRow, wxSizerFlags().Expand());
 
     auto* bySize = row(partCountLabel_);
     bySize->Add(partCount_, centred);
@@ -480,7 +481,7 @@ void WxMainDialog::LayOut() {
 
     // The level strip takes the width, its view's switch at its right, as
     // wide as its wider label.
-    levelStrip_->SetMinSize(wxSize(gap * kSliderMinChars, lineHeight * 6));
+    levelStrip_->SetMinSize(wxSize(gap * kSliderMinChars, lineHeight * 5));
     {
         const wxString label = stripView_->GetLabel();
         stripView_->SetLabel(kWidestStripView);
