@@ -1,50 +1,29 @@
 #include "application/SegmentFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include "application/SegmentList.h"
 #include "cutlist/CutList.h"
+#include "cutlist/ListFile.h"
 #include "engine/TimeUnits.h"
 
 namespace application {
 namespace {
 
-// The longest list file read: far more than any list of ranges or chapters.
-constexpr std::int64_t kMaxListBytes = std::int64_t{16} << 20;
-
 using Error = SegmentFileResult::Error;
 
 // The whole text of the file at `path`, or why not.
 Error ReadListFile(const std::string& path, std::string& text) {
-    // O_NONBLOCK: a FIFO would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return Error::CannotRead;
-    struct stat status;
-    Error error = Error::None;
-    if (::fstat(fd, &status) != 0) {
-        error = Error::CannotRead;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = Error::NotRegular;
-    } else if (status.st_size > kMaxListBytes) {
-        error = Error::TooLarge;
-    } else {
-        text.assign(static_cast<std::size_t>(status.st_size), '\0');
-        std::size_t done = 0;
-        while (done < text.size()) {
-            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (done != text.size()) error = Error::CannotRead;
+    using FileError = cutlist::ListFileText::Error;
+    cutlist::ListFileText file = cutlist::ReadListFile(path);
+    switch (file.error) {
+    case FileError::None: text = std::move(file.text); return Error::None;
+    case FileError::CannotOpen:
+    case FileError::CannotRead: return Error::CannotRead;
+    case FileError::NotRegular: return Error::NotRegular;
+    case FileError::TooLarge: return Error::TooLarge;
     }
-    ::close(fd);
-    return error;
+    return Error::CannotRead;
 }
 
 SegmentFileResult Failed(Error error, const std::optional<cutlist::ParseError>& parse = std::nullopt) {

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "NoMediaFramework.h"
 #include "PeakMemory.h"
 #include "app/MainApp.h"
 #include "platform/posix/IniProfileStore.h"
@@ -20,19 +21,6 @@
 #include "platform/scripted/ScriptedWindows.h"
 #include "res/ResourceIds.h"
 #include "ui/MainDialog.h"
-
-namespace {
-
-class NoMediaFramework final : public platform::MediaFramework {
-public:
-    platform::Status Initialize() override { return {}; }
-    void Uninitialize() override {}
-    platform::Result<std::unique_ptr<platform::PlaybackGraph>> CreateGraph() override {
-        return platform::Fail("the benchmark plays nothing");
-    }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "NoMediaFramework.h"
 #include "PeakMemory.h"
 #include "app/MainApp.h"
 #include "engine/Source.h"
@@ -30,15 +31,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-class NoMediaFramework final : public platform::MediaFramework {
-public:
-    platform::Status Initialize() override { return {}; }
-    void Uninitialize() override {}
-    platform::Result<std::unique_ptr<platform::PlaybackGraph>> CreateGraph() override {
-        return platform::Fail("the benchmark plays nothing");
-    }
-};
 
 int Dialog(const std::string& source) {
     platform::scripted::EventLoop loop;

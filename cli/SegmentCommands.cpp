@@ -17,6 +17,7 @@
 #include "cli/RangeArgument.h"
 #include "cli/TimeArgument.h"
 #include "cutlist/CutList.h"
+#include "cutlist/ListFile.h"
 #include "engine/PathNames.h"
 #include "engine/SegmentPlanner.h"
 #include "engine/TimeUnits.h"
@@ -34,41 +35,18 @@ struct Origin {
 // descriptor open until the writer finishes it.
 constexpr std::size_t kMaxSegmentDrafts = 64;
 
-// The longest list file read: far more than any list of ranges or chapters.
-constexpr std::int64_t kMaxListBytes = std::int64_t{16} << 20;
-
 // The whole text of a list file, or nothing after its message.
 std::optional<std::string> ReadListFile(const std::string& path) {
-    // O_NONBLOCK: a FIFO would otherwise wait for a writer.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        Report(path, WithReason("cannot open", errno));
-        return std::nullopt;
+    using Error = cutlist::ListFileText::Error;
+    cutlist::ListFileText file = cutlist::ReadListFile(path);
+    switch (file.error) {
+    case Error::None: return std::move(file.text);
+    case Error::CannotOpen: Report(path, WithReason("cannot open", file.systemError)); break;
+    case Error::CannotRead: Report(path, WithReason("cannot read", file.systemError)); break;
+    case Error::NotRegular: Report(path, "not a regular file"); break;
+    case Error::TooLarge: Report(path, "too large for a list (more than 16 MiB)"); break;
     }
-    struct stat status;
-    std::optional<std::string> text;
-    if (::fstat(fd, &status) != 0) {
-        Report(path, WithReason("cannot read", errno));
-    } else if (!S_ISREG(status.st_mode)) {
-        Report(path, "not a regular file");
-    } else if (status.st_size > kMaxListBytes) {
-        Report(path, "too large for a list (more than 16 MiB)");
-    } else {
-        std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        if (done == bytes.size())
-            text = std::move(bytes);
-        else
-            Report(path, WithReason("cannot read", errno));
-    }
-    ::close(fd);
-    return text;
+    return std::nullopt;
 }
 
 std::string LineOf(const std::string& path, int line) { return path + " line " + std::to_string(line); }

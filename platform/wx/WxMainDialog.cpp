@@ -408,6 +408,10 @@ void WxMainDialog::LayOut() {
         nameRow->AddSpacer(gap);
         nameRow->Add(button, centred);
     }
+    // Tab follows the rows as they stand: the preview's buttons before the
+    // slider, the segment's choices before its name.
+    seekSlider_->MoveAfterInTabOrder(closePreview_);
+    segmentName_->MoveAfterInTabOrder(invertSegments_);
     byFrame->AddSpacer(2 * rowGap);
     // The list takes the height the window gains (see FollowHeight).
     byFrame->Add(listRow, wxSizerFlags(1).Expand());
