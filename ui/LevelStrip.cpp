@@ -17,6 +17,7 @@
 #include "ui/DialogJobPorts.h"
 #include "ui/MainDialog.h"
 #include "ui/SecondsField.h"
+#include "ui/PreviewTime.h"
 #include "ui/Texts.h"
 
 // A measure under way, shared by the dialog and its worker: the dialog
@@ -42,21 +43,6 @@ std::string CacheFolder(platform::Services& services) {
 }
 
 float Height(float db) { return std::clamp((db - kFloorDb) / -kFloorDb, 0.0f, 1.0f); }
-
-
-std::int64_t TicksOfMediaTime(platform::MediaTime time) {
-    constexpr std::int64_t kStepsPerSecond = platform::MediaTime::period::den;
-    const std::int64_t steps = time.count();
-    return steps / kStepsPerSecond * engine::kTicksPerSecond +
-           steps % kStepsPerSecond * engine::kTicksPerSecond / kStepsPerSecond;
-}
-
-platform::MediaTime MediaTimeOfTicks(std::int64_t ticks) {
-    constexpr std::int64_t kStepsPerSecond = platform::MediaTime::period::den;
-    return platform::MediaTime(ticks / engine::kTicksPerSecond * kStepsPerSecond +
-                               (ticks % engine::kTicksPerSecond * kStepsPerSecond + engine::kTicksPerSecond - 1) /
-                                   engine::kTicksPerSecond);
-}
 
 std::vector<application::LevelSums> SumsOf(const std::vector<levels::SliceSums>& sums) {
     std::vector<application::LevelSums> out;
@@ -181,7 +167,7 @@ std::optional<std::int64_t> MainDialog::FieldTicks(const TimeFields& fields) {
 std::int64_t MainDialog::PlayTicks() {
     PreviewPlayer* player = m_preview.get();
     if (player != nullptr && player->State() != PlayerState::Closed && player->End().count() > 0)
-        stripPosition_ = TicksOfMediaTime(player->Position());
+        stripPosition_ = ui::TicksAtPreviewTime(player->Position());
     return stripPosition_;
 }
 
@@ -191,7 +177,7 @@ void MainDialog::SeekToTicks(std::int64_t ticks) {
     stripPosition_ = std::clamp<std::int64_t>(ticks, 0, source->durationTicks());
     PreviewPlayer* player = m_preview.get();
     if (player != nullptr && player->State() != PlayerState::Closed) {
-        player->SeekTo(MediaTimeOfTicks(stripPosition_));
+        player->SeekTo(ui::PreviewTimeAt(stripPosition_));
         player->PollPosition();
         RefreshPosition();
         // Until the player has reached it, the strip shows where it was sent.

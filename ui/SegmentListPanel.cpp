@@ -10,6 +10,7 @@
 #include "res/ResourceIds.h"
 #include "ui/DialogJobPorts.h"
 #include "ui/MainDialog.h"
+#include "ui/PreviewTime.h"
 #include "ui/Texts.h"
 
 namespace {
@@ -31,15 +32,6 @@ std::vector<std::string> RowOf(const engine::Source* source, std::size_t index, 
     }
     row.push_back(segment.name);
     return row;
-}
-
-// Engine ticks as the player's 100-ns steps, rounded up: the player stands
-// in the unit the segment starts with.
-platform::MediaTime MediaTimeOf(std::int64_t ticks) {
-    constexpr std::int64_t kStepsPerSecond = platform::MediaTime::period::den;
-    const std::int64_t seconds = ticks / engine::kTicksPerSecond, rest = ticks % engine::kTicksPerSecond;
-    return platform::MediaTime(seconds * kStepsPerSecond +
-                               (rest * kStepsPerSecond + engine::kTicksPerSecond - 1) / engine::kTicksPerSecond);
 }
 
 }  // namespace
@@ -120,7 +112,7 @@ void MainDialog::OnSegmentSelected() {
         std::int64_t start = segment.startTick;
         if (const std::shared_ptr<const engine::Source>& source = session_.Source())
             if (const auto placed = application::PlaceSegment(*source, segment)) start = placed->startTicks;
-        player->SeekTo(MediaTimeOf(std::max<std::int64_t>(start, 0)));
+        player->SeekTo(ui::PreviewTimeAt(std::max<std::int64_t>(start, 0)));
         // The position text and the slider follow at once.
         player->PollPosition();
         RefreshPosition();
