@@ -8,19 +8,21 @@
 # smallest size and maximised go to the build folder.
 source "$GUI_DIR/common.bash"
 
-# segment WAVE VOLUME UNITS: that many 32 ms units of 48 kHz stereo AC3.
+# segment VOLUME UNITS: that many 32 ms units of 48 kHz stereo AC3 of white
+# noise, so that no two stretches share their bytes; a volume of 0.0001
+# (-80 dB) lies far below the strip's floor and shows as silence.
 segment() {
-    gst-launch-1.0 -q audiotestsrc wave="$1" volume="$2" samplesperbuffer=1536 num-buffers="$3" \
+    gst-launch-1.0 -q audiotestsrc wave=white-noise volume="$1" samplesperbuffer=1536 num-buffers="$2" \
         ! audio/x-raw,rate=48000,channels=2 ! audioconvert ! avenc_ac3 bitrate=192000 \
         ! filesink location="$WORK/segment.ac3" >/dev/null
     cat "$WORK/segment.ac3" >>"$WORK/recording.ac3"
 }
 : >"$WORK/recording.ac3"
-segment white-noise 0.8 190    # an advert, loud
-segment silence 1 95           # the break
-for volume in 0.3 0.05 0.4 0.02 0.25 0.05 0.35 0.03; do segment white-noise "$volume" 22; done  # speech
-segment silence 1 60
-segment pink-noise 0.5 250     # music
+segment 0.8 190     # an advert, loud
+segment 0.0001 95   # the break
+for volume in 0.3 0.05 0.4 0.02 0.25 0.05 0.35 0.03; do segment "$volume" 22; done  # speech
+segment 0.0001 60   # another break
+segment 0.5 250     # music, softer
 [ -s "$WORK/recording.ac3" ] || fail "no recording was made"
 
 # clipboard_of NAME: the text of the edit NAME, copied with Ctrl+A Ctrl+C.
