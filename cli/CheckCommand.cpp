@@ -23,17 +23,6 @@ namespace {
 
 using Kind = engine::StreamProblem::Kind;
 
-const char* Explain(Kind kind) {
-    switch (kind) {
-    case Kind::Crc: return "a frame whose checksum fails";
-    case Kind::Short: return "a frame cut short";
-    case Kind::Junk: return "bytes that are no frame";
-    case Kind::Truncated: return "the last frame runs past the end of the file";
-    case Kind::Change: return "the format, rate, layout or bit rate changes here";
-    }
-    return "";
-}
-
 void PrintJson(const engine::Source& source, const engine::CheckReport& report) {
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const engine::StreamProblem& problem : report.problems) {
@@ -63,7 +52,7 @@ void PrintTable(const engine::Source& source, const engine::CheckReport& report)
     for (const engine::StreamProblem& problem : report.problems)
         std::printf("  %-12s  %12lld  %10lld  %-9s  %s\n", engine::FormatClockMs(problem.tick).c_str(),
                     static_cast<long long>(problem.offset), static_cast<long long>(problem.length),
-                    engine::ProblemKindName(problem.kind), Explain(problem.kind));
+                    engine::ProblemKindName(problem.kind), engine::ProblemKindMeaning(problem.kind));
 }
 
 }  // namespace

@@ -20,21 +20,26 @@ struct StreamProblem {
     enum class Kind {
         Crc,        // a real frame whose CRC fails
         Short,      // a frame cut short: its header claims bytes the next real frame holds
-        Junk,       // bytes between real frames
+        Junk,       // bytes between real frames that hold no unit
+        Damaged,    // a unit whose frames junk stands in for: it keeps its place in time
         Truncated,  // the last frame runs past the end of the file
         Change,     // a unit whose format, rate, layout or bit rate differ from the unit before it
     };
     Kind kind;
     std::int64_t offset;  // byte
     std::int64_t length;  // bytes
-    // The time of the unit the problem lies in. Junk and frames cut short
-    // lie in no unit: they take the time of the unit that follows them (the
-    // duration at the end of the file).
+    // The time of the unit the problem lies in: a frame cut short and a
+    // damaged unit are units of their own. Junk lies in no unit: it takes
+    // the time of the unit that follows it (the duration at the end of the
+    // file).
     std::int64_t tick;
 };
 
-// "crc", "short", "junk", "truncated", "change".
+// "crc", "short", "damaged", "junk", "truncated", "change".
 const char* ProblemKindName(StreamProblem::Kind kind);
+// What a kind of problem is, in words, for a report's reader:
+// "CRC error: the frame is whole but its data is damaged".
+const char* ProblemKindMeaning(StreamProblem::Kind kind);
 
 // Reported as the walk goes, every few MiB; called on the walk's thread.
 class WalkProgress {
