@@ -21,7 +21,6 @@
 namespace cli {
 namespace {
 
-
 void PrintJson(const engine::Source& source, const engine::CheckReport& report) {
     nlohmann::ordered_json problems = nlohmann::ordered_json::array();
     for (const engine::StreamProblem& problem : report.problems) {
