@@ -32,20 +32,17 @@ const char* ActionName(const Repair& repair) { return repair.action == Repair::A
 
 const char* Explain(const Repair& repair) {
     if (repair.action == Repair::Action::Dropped) return "dropped";
-    if (repair.restored) return "replaced by a silent frame, which restores its time";
     if (repair.kind == engine::StreamProblem::Kind::Junk) return "a frame lost to junk: replaced by a silent frame";
+    if (repair.kind == engine::StreamProblem::Kind::Damaged)
+        return "a frame whose header was hit: replaced by a silent frame at its time";
     return "replaced by a silent frame";
 }
 
 double Seconds(std::int64_t ticks) { return static_cast<double>(ticks) / engine::kTicksPerSecond; }
 
-// What the output holds beyond the source's units: the time of frames cut
-// short, given back, and the changes of stream it keeps.
+// The changes of stream the output keeps.
 std::string OutputNote(const engine::RepairPlan& plan) {
     std::string note;
-    if (plan.restoredUnits > 0)
-        note += "; " + Count(plan.restoredUnits, "frame cut short", "frames cut short") + " restored (" +
-                engine::FormatClockMs(plan.restoredTicks) + ")";
     if (plan.keptChanges > 0) note += "; " + Count(plan.keptChanges, "change", "changes") + " of stream kept";
     return note;
 }
@@ -74,7 +71,6 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report, 
             item["offset"] = repair.offset;
             item["length"] = repair.length;
             item["time"] = Seconds(repair.tick);
-            item["restored"] = repair.restored;
             repairs.push_back(std::move(item));
         }
     }
@@ -91,7 +87,6 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report, 
         output["duration"] = Seconds(plan->durationTicks);
         output["duration_text"] = engine::FormatClockMs(plan->durationTicks);
         output["bytes"] = written.bytes;
-        output["restored_frames"] = plan->restoredUnits;
         output["changes_kept"] = plan->keptChanges;
         out["output"] = std::move(output);
     }

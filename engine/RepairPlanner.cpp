@@ -41,8 +41,7 @@ struct Unit {
     bool tooManyFrames = false;  // more than kMaxUnitFrames: like no other unit
     std::vector<Span> kept;      // the bytes of its frames, in runs
     std::vector<Span> junk;      // junk among its frames and after them
-    std::optional<Kind> damage;  // crc, short or truncated: the first met
-    bool restored = false;       // its first frame was cut short
+    std::optional<Kind> damage;  // crc, short, damaged or truncated: the first met
     std::size_t slot = 0;        // its place among the output's pieces while it waits
 };
 
@@ -127,12 +126,13 @@ public:
             if (error_ != PlanError::None) return Refused(error_);
         }
         if (reader_.failed()) return Refused(PlanError::SourceReadFailed);
+        if (error_ != PlanError::None) return Refused(error_);
         FinishUnit();
         Resolve(nullptr);
         if (error_ != PlanError::None) return Refused(error_);
         // The walk met every problem the check reported, in order, and as
         // many units.
-        if (NextProblem() != nullptr || walkedUnits_ != report_.units) return Refused(PlanError::CheckDiffers);
+        if (NextProblem() != nullptr || units_ != report_.units) return Refused(PlanError::CheckDiffers);
         if (progress_ != nullptr) progress_->OnPlanned(size, size);
 
         RepairPlan plan;
@@ -148,9 +148,7 @@ public:
                          [](const Repair& a, const Repair& b) { return a.offset < b.offset; });
         plan.repairs = std::move(repairs_);
         plan.units = units_;
-        plan.durationTicks = tick_;
-        plan.restoredUnits = restoredUnits_;
-        plan.restoredTicks = restoredTicks_;
+        plan.durationTicks = source_.index().UnitTime(units_);
         plan.keptChanges = std::count_if(report_.problems.begin(), report_.problems.end(),
                                          [](const StreamProblem& p) { return p.kind == Kind::Change; });
         return plan;
@@ -182,6 +180,8 @@ private:
     // False when the element is not what the check found there.
     bool OnElement(const ChainElement& element) {
         if (element.kind == ChainElement::Kind::Junk) {
+            const StreamProblem* next = NextProblem();
+            if (next != nullptr && next->kind == Kind::Damaged) return OnDamagedUnits(element);
             if (!Meets(Kind::Junk, element.offset) || !unit_) return false;
             unit_->junk.push_back({element.offset, element.offset + element.length});
             return true;
@@ -200,7 +200,7 @@ private:
             if (reader_.CrcHolds(element.offset, element.header)) return false;
             damage = Kind::Crc;
         }
-        if (element.header.StartsUnit() || !unit_) StartUnit(element, cutShort);
+        if (element.header.StartsUnit() || !unit_) StartUnit(element.offset);
         Unit& unit = *unit_;
         if (unit.frames.size() < kMaxUnitFrames)
             unit.frames.push_back({element.offset, element.length, element.header});
@@ -215,23 +215,33 @@ private:
         return true;
     }
 
-    void StartUnit(const ChainElement& element, bool cutShort) {
-        FinishUnit();
-        unit_.emplace();
-        unit_->offset = element.offset;
-        unit_->tick = tick_;
-        unit_->ticks = UnitTicksOf(element.header);
-        tick_ += unit_->ticks;
-        ++units_;
-        // The check counts no unit for a first frame cut short; its silent
-        // unit restores the time.
-        if (cutShort) {
-            unit_->restored = true;
-            ++restoredUnits_;
-            restoredTicks_ += unit_->ticks;
-        } else {
-            ++walkedUnits_;
+    // Junk the check found to stand in for whole units: each is a unit of
+    // its own, replaced by a silent one.
+    bool OnDamagedUnits(const ChainElement& junk) {
+        for (std::int64_t at = junk.offset; at < junk.offset + junk.length;) {
+            const StreamProblem* next = NextProblem();
+            if (next == nullptr || next->kind != Kind::Damaged || next->offset != at) return false;
+            ++problem_;
+            StartUnit(at);
+            unit_->end = at + next->length;
+            unit_->damage = Kind::Damaged;
+            at = unit_->end;
         }
+        return true;
+    }
+
+    // Every unit keeps its time: the repaired copy has the source's units,
+    // damaged ones included, at the times the source's walk gave them.
+    void StartUnit(std::int64_t offset) {
+        FinishUnit();
+        const ChainIndex& index = source_.index();
+        if (units_ >= index.UnitCount()) error_ = PlanError::CheckDiffers;
+        unit_.emplace();
+        unit_->offset = offset;
+        unit_->end = offset;
+        unit_->tick = index.UnitTime(units_);
+        unit_->ticks = index.UnitTime(units_ + 1) - unit_->tick;
+        ++units_;
     }
 
     // A unit is complete once the next one starts. A whole unit is copied
@@ -287,23 +297,27 @@ private:
     // Junk takes the time of the unit after it.
     void Dropped(const Unit& unit, const Span& junk) {
         repairs_.push_back({Repair::Action::Dropped, Kind::Junk, junk.begin, junk.end - junk.begin,
-                            unit.tick + unit.ticks, false});
+                            unit.tick + unit.ticks});
     }
 
     // The whole unit of the damaged unit's kind a silent unit is made
     // like: one made of the same frames, before it or else after it; or
     // failing that one whose first frame is of the same kind; or failing
-    // that the damaged unit itself.
-    static const Unit& ModelFor(const Unit& unit, const Unit* previous, const Unit* next) {
+    // that the damaged unit itself. A unit junk stands in for has no frames
+    // of its own: it is made like the unit before it, or else after it.
+    static const Unit* ModelFor(const Unit& unit, const Unit* previous, const Unit* next) {
+        if (unit.frames.empty()) return previous ? previous : next;
         for (const Unit* candidate : {previous, next})
-            if (candidate && SameFrames(*candidate, unit)) return *candidate;
+            if (candidate && SameFrames(*candidate, unit)) return candidate;
         for (const Unit* candidate : {previous, next})
-            if (candidate && SameFirstFrame(*candidate, unit)) return *candidate;
-        return unit;
+            if (candidate && SameFirstFrame(*candidate, unit)) return candidate;
+        return &unit;
     }
 
     PlanError Replace(const Unit& unit, const Unit* previous, const Unit* next) {
-        const Unit& model = ModelFor(unit, previous, next);
+        const Unit* found = ModelFor(unit, previous, next);
+        if (found == nullptr) return PlanError::NoSilentFrame;
+        const Unit& model = *found;
         std::vector<Bytes> frames;
         std::vector<int> sizes;
         for (std::size_t i = 0; i < model.frames.size(); ++i) {
@@ -315,14 +329,18 @@ private:
             // 44.1 kHz its pattern of sizes.
             const bool ownSize = &model != &unit && i < unit.frames.size() &&
                                  SameFrameKind(model.frames[i].header, unit.frames[i].header);
-            sizes.push_back(ownSize ? unit.frames[i].header.frameBytes : 0);
+            int size = ownSize ? unit.frames[i].header.frameBytes : 0;
+            // A unit junk stands in for keeps its length: at 44.1 kHz the
+            // junk gave its frame one of the two sizes.
+            if (unit.frames.empty() && model.frames.size() == 1) size = static_cast<int>(unit.end - unit.offset);
+            sizes.push_back(size);
         }
         SilentUnit silent = MakeSilentUnit(frames, sizes);
         if (silent.error != SilenceError::None) silent = MakeSilentUnit(frames, {});
         if (silent.error != SilenceError::None) return PlanError::NoSilentFrame;
         output_.Slot(unit.slot).push_back(Piece::Repeated(Share(std::move(silent.bytes)), 1));
         repairs_.push_back({Repair::Action::Replaced, unit.damage.value_or(Kind::Junk), unit.offset,
-                            unit.end - unit.offset, unit.tick, unit.restored});
+                            unit.end - unit.offset, unit.tick});
         // Junk among its frames went with it; junk after them is dropped.
         for (const Span& junk : unit.junk)
             if (junk.begin >= unit.end) Dropped(unit, junk);
@@ -363,11 +381,7 @@ private:
     std::shared_ptr<const Bytes> lastSilent_;
     std::size_t problem_ = 0;
     PlanError error_ = PlanError::None;
-    std::int64_t tick_ = 0;  // the time of the next unit in the repaired file
-    std::int64_t units_ = 0;
-    std::int64_t walkedUnits_ = 0;  // units the check counts
-    std::int64_t restoredUnits_ = 0;
-    std::int64_t restoredTicks_ = 0;
+    std::int64_t units_ = 0;  // units met so far
 };
 
 }  // namespace

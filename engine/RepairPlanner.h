@@ -2,30 +2,27 @@
 // timeline, planned from the source's check report and a walk of its frames.
 //
 // What the check found becomes, in the repaired copy:
-// - junk: dropped;
-// - a unit with a frame whose CRC fails, a frame cut short or the truncated
-//   last frame: one silent unit of the stream's own kind in its place. In
-//   E-AC3 a unit is the independent frame of substream 0 with its dependent
-//   frames, and damage in any of them replaces the whole unit. The silent
-//   unit is made like the nearest whole unit of the damaged unit's kind (its
-//   format, rate, layout and frame sizes, from the damaged unit's headers),
-//   or like the damaged unit itself when there is none, so that a change of
-//   format or rate stays where it was;
+// - junk that holds no time: dropped;
+// - a unit with a frame whose CRC fails, a frame cut short, a damaged unit
+//   (junk that stands in for a whole unit) or the truncated last frame: one
+//   silent unit of the stream's own kind in its place. In E-AC3 a unit is
+//   the independent frame of substream 0 with its dependent frames, and
+//   damage in any of them replaces the whole unit. The silent unit is made
+//   like the nearest whole unit of the damaged unit's kind (its format,
+//   rate, layout and frame sizes, from the damaged unit's headers), or like
+//   the damaged unit itself when there is none, so that a change of format
+//   or rate stays where it was; a damaged unit, which has no header left,
+//   is made like the whole unit before it (or else after it), at its own
+//   length;
 // - in E-AC3, a unit that junk left without one of its frames (its frames
 //   are unlike those of the whole units around it): a silent unit too;
 // - a change of format or rate: kept as it is;
 // - the leading bytes before the first unit: kept.
 // Every other unit is copied byte for byte.
 //
-// The timeline: the source's walk gives no time to a frame cut short, so a
-// unit whose first frame was cut short is missing from the source's
-// duration. Its silent unit restores that unit of time. Every other silent
-// unit takes the place of a unit that had its time. So
-//     repaired duration = source duration + restoredTicks,
-// where restoredTicks is one unit's duration for each unit whose first
-// frame was cut short (a dependent frame cut short lies inside a unit that
-// keeps its time), and every unit after the first such place is that much
-// later than the source's walk put it: at the time it had before the damage.
+// The timeline: the source's walk gives every unit its time, damaged ones
+// included, and the copy has one unit for each: it has as many units as
+// the source, each at the time it has in the source.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -46,27 +43,22 @@ struct Repair {
         Dropped,   // junk, left out
     };
     Action action = Action::Replaced;
-    // What was wrong: crc, short or truncated for a damaged unit (the first
-    // damage in it), junk for junk dropped or for a unit junk left
-    // incomplete.
+    // What was wrong: crc, short, damaged or truncated for a unit replaced
+    // (the first damage in it), junk for junk dropped or for a unit junk
+    // left incomplete.
     StreamProblem::Kind kind = StreamProblem::Kind::Crc;
     std::int64_t offset = 0;  // source byte: the unit's first, or the junk's first
     std::int64_t length = 0;  // source bytes left out: the unit's, with any junk among its frames, or the junk's
-    // The time in the repaired file: of the silent unit, or of the unit
-    // that follows the junk.
+    // The time, the same in the source and the repaired file: of the
+    // silent unit, or of the unit that follows the junk.
     std::int64_t tick = 0;
-    // A silent unit where the source's walk counted none: its first frame
-    // was cut short.
-    bool restored = false;
 };
 
 struct RepairPlan {
     PlanResult planned;  // one output; error None, or why it is refused
     std::vector<Repair> repairs;
-    std::int64_t units = 0;          // units of the repaired file
-    std::int64_t durationTicks = 0;  // its duration: the source's + restoredTicks
-    std::int64_t restoredUnits = 0;  // silent units that restore the time of a frame cut short
-    std::int64_t restoredTicks = 0;
+    std::int64_t units = 0;          // units of the repaired file, as many as the source's
+    std::int64_t durationTicks = 0;  // its duration: the source's
     std::int64_t keptChanges = 0;  // changes of stream the report holds, all kept
 };
 

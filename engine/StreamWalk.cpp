@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "engine/Crc16.h"
+#include "engine/DamagedUnits.h"
 #include "engine/FrameChain.h"
 #include "engine/UnitFrames.h"
 
@@ -66,6 +67,7 @@ struct OpenUnit {
     std::int64_t tick = 0;
     std::size_t firstProblem = 0;  // where in the report its problems begin
     bool broken = false;           // damage before the next unit: frames of it may be lost
+    FrameHeader first;
     UnitShape shape;
 };
 
@@ -114,12 +116,14 @@ public:
             // on through a long stretch of junk; holes are stepped over whole.
             const std::optional<FrameHeader> damaged = reader_.HeaderAt(position);
             std::int64_t next = size_;
+            std::optional<FrameHeader> nextHeader;
             for (std::int64_t searched = position + 1; searched < size_;) {
                 searched = std::max(searched, window_.NextData(searched));
                 if (searched >= size_) break;
                 const std::int64_t limit = std::min(size_, searched + kReportBytes);
                 if (const std::optional<Frame> found = reader_.FindRealFrame(searched, limit)) {
                     next = found->offset;
+                    nextHeader = found->header;
                     break;
                 }
                 if (window_.failed() || Cancelled(limit)) break;
@@ -128,8 +132,10 @@ public:
             if (window_.failed() || walk_.status == StreamWalk::Status::Cancelled) break;
             // A header that claims bytes of the next real frame (or runs
             // past the end) starts a frame that was cut short.
-            const bool cutShort = damaged && position + damaged->frameBytes > next;
-            OnDamage(cutShort ? StreamProblem::Kind::Short : StreamProblem::Kind::Junk, position, next - position);
+            if (damaged && position + damaged->frameBytes > next)
+                OnCutShort(position, next - position, *damaged);
+            else
+                OnJunk(position, next, nextHeader);
             position = next;
         }
         if (window_.failed()) walk_.status = StreamWalk::Status::ReadFailed;
@@ -162,7 +168,54 @@ private:
     void OnDamage(StreamProblem::Kind kind, std::int64_t offset, std::int64_t length) {
         Add(kind, offset, length, nextTick_);
         walk_.damagedDataBytes += DataBytesIn(offset, offset + length);
+        ++walk_.chainBreaks;
         if (unit_) unit_->broken = true;
+    }
+
+    // A frame cut short that starts a unit holds that unit's time: the
+    // duration of the unit before it, as the damage may have hit its own
+    // header. One inside a unit (an E-AC3 dependent frame) holds none.
+    void OnCutShort(std::int64_t offset, std::int64_t length, const FrameHeader& header) {
+        if (!header.StartsUnit()) {
+            OnDamage(StreamProblem::Kind::Short, offset, length);
+            return;
+        }
+        const FrameHeader timed = lastUnitHeader_ ? *lastUnitHeader_ : header;
+        FinishUnit();
+        ++walk_.chainBreaks;
+        AddDamagedUnit(StreamProblem::Kind::Short, offset, length, timed);
+    }
+
+    // Junk up to `next`, where a real frame with `nextHeader` starts (none
+    // at the end of the file): damaged units when it lies right after a
+    // whole unit and is as long as whole units of the stream on both
+    // sides, else junk that holds no time.
+    void OnJunk(std::int64_t offset, std::int64_t next, const std::optional<FrameHeader>& nextHeader) {
+        if (unit_ && !unit_->broken && unit_->end == offset && nextHeader) {
+            const std::vector<std::int64_t> sizes =
+                DamagedUnitSizes(unit_->first, unit_->end - unit_->offset, *nextHeader, next - offset);
+            if (!sizes.empty()) {
+                const FrameHeader timed = unit_->first;
+                FinishUnit();
+                ++walk_.chainBreaks;
+                for (const std::int64_t size : sizes) {
+                    AddDamagedUnit(StreamProblem::Kind::Damaged, offset, size, timed);
+                    offset += size;
+                }
+                return;
+            }
+        }
+        OnDamage(StreamProblem::Kind::Junk, offset, next - offset);
+    }
+
+    // A unit whose frames damage stands in for, timed as `timed` says. It
+    // is no unit's model: a change is looked for from the unit before it.
+    void AddDamagedUnit(StreamProblem::Kind kind, std::int64_t offset, std::int64_t length, const FrameHeader& timed) {
+        walk_.index.AddUnit(offset, timed);
+        lastUnitHeader_ = timed;
+        Add(kind, offset, length, nextTick_);
+        nextTick_ += UnitTicksOf(timed);
+        walk_.damagedDataBytes += DataBytesIn(offset, offset + length);
     }
 
     // The bytes of [begin, end) that are not in holes.
@@ -181,19 +234,26 @@ private:
     void StartUnit(std::int64_t offset, const FrameHeader& header) {
         FinishUnit();
         unit_.emplace(OpenUnit{offset, offset + header.frameBytes, nextTick_, walk_.problems.size(), false,
-                               UnitShape(header)});
+                               header, UnitShape(header)});
         walk_.index.AddUnit(offset, header);
+        lastUnitHeader_ = header;
         nextTick_ += UnitTicksOf(header);
     }
 
     // Compares the unit just ended with the last whole one. An E-AC3 unit
     // with damage before the next unit may have lost a substream to it: its
     // damage is reported, and it is not compared, lest every damaged unit
-    // also count as two changes of layout.
+    // also count as two changes of layout. A unit that reads as another
+    // stream but whose CRCs fail changes nothing: damage hit its header.
     void FinishUnit() {
         if (!unit_) return;
         if (!unit_->broken || unit_->shape.kind().syntax == Syntax::Ac3) {
-            if (lastWhole_ && StreamChanges(*lastWhole_, unit_->shape)) {
+            const bool changes = lastWhole_ && StreamChanges(*lastWhole_, unit_->shape);
+            if (changes && !UnitCrcsHold(unit_->offset)) {
+                unit_.reset();
+                return;
+            }
+            if (changes) {
                 // A unit whose last frame is truncated ends with the file.
                 const StreamProblem change{StreamProblem::Kind::Change, unit_->offset,
                                            std::min(unit_->end, size_) - unit_->offset, unit_->tick};
@@ -203,6 +263,13 @@ private:
             lastWhole_ = unit_->shape;
         }
         unit_.reset();
+    }
+
+    // Whether the CRCs of every whole frame of the unit at `offset` hold.
+    bool UnitCrcsHold(std::int64_t offset) {
+        for (const Frame& frame : FramesOfUnit(reader_, offset))
+            if (!reader_.CrcHolds(frame.offset, frame.header)) return false;
+        return true;
     }
 
     // Reports progress at `position` and says whether the walk is to stop.
@@ -235,6 +302,7 @@ private:
     StreamWalk walk_;
     std::optional<OpenUnit> unit_;
     std::optional<UnitShape> lastWhole_;
+    std::optional<FrameHeader> lastUnitHeader_;  // what the last unit was timed by
     std::int64_t nextTick_ = 0;  // the time of the next unit to start
     std::int64_t nextReport_ = 0;
 };
@@ -272,11 +340,8 @@ StreamWalk WalkStream(ByteSource& bytes, std::int64_t from, const WalkOptions& o
 }
 
 bool WalkFoundStream(const StreamWalk& walk) {
-    std::int64_t breaks = 0;
-    for (const StreamProblem& problem : walk.problems)
-        if (problem.kind == StreamProblem::Kind::Junk || problem.kind == StreamProblem::Kind::Short) ++breaks;
     const bool mostlyDamage = walk.damagedDataBytes > walk.frameBytes;
-    const bool brokenChain = 4 * breaks > walk.index.UnitCount();
+    const bool brokenChain = 4 * walk.chainBreaks > walk.index.UnitCount();
     return !(mostlyDamage && brokenChain);
 }
 

@@ -66,6 +66,9 @@ struct StreamWalk {
     // Bytes of junk and of frames cut short that hold data: the holes of a
     // sparse file are not counted.
     std::int64_t damagedDataBytes = 0;
+    // Stretches of damage between real frames: junk, a frame cut short, a
+    // run of damaged units.
+    std::int64_t chainBreaks = 0;
     std::int64_t frameBytes = 0;  // bytes of the real frames walked
 };
 

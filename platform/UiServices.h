@@ -62,6 +62,8 @@ struct ReportSpec {
     std::string summary;
     std::vector<std::string> columns;
     std::vector<std::vector<std::string>> rows;
+    // Lines under the table: what the kinds of its rows are, in words.
+    std::vector<std::string> notes;
     // The buttons' labels: save, repair and close.
     std::string saveButton;
     std::string repairButton;

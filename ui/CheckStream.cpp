@@ -3,6 +3,8 @@
 // save as text, and the damage count under the label. From the table,
 // "Repair..." writes a repaired copy behind the same progress box and shows
 // what it replaced.
+#include <algorithm>
+
 #include "engine/OutputWriter.h"
 #include "engine/PartNames.h"
 #include "engine/PathNames.h"
@@ -35,6 +37,8 @@ std::string ReportText(const std::string& heading, const platform::ReportSpec& r
         for (std::size_t c = 0; c < row.size(); ++c) text += (c ? "\t" : "") + row[c];
         text += "\n";
     }
+    if (!report.notes.empty()) text += "\n";
+    for (const std::string& note : report.notes) text += note + "\n";
     return text;
 }
 
@@ -98,7 +102,7 @@ private:
 
 const char* RepairDone(const engine::Repair& repair) {
     if (repair.action == engine::Repair::Action::Dropped) return ui::kRepairDropped;
-    return repair.restored ? ui::kRepairSilentFrameTimeRestored : ui::kRepairSilentFrame;
+    return ui::kRepairSilentFrame;
 }
 
 // What the repair did, as a table like the check's.
@@ -110,8 +114,6 @@ void ShowRepairReport(MainDialog& dialog, const engine::Source& source, const en
                                   {engine::ExtractFileName(outputPath), ui::CountText(plan.units, ui::kFrames),
                                    engine::FormatClockMs(plan.durationTicks),
                                    ui::CountText(static_cast<std::int64_t>(plan.repairs.size()), ui::kRepairs)});
-    if (plan.restoredUnits > 0)
-        spec.summary += ui::kListSeparator + ui::CountText(plan.restoredUnits, ui::kFramesRestored);
     spec.columns = {ui::kProblemColumn, ui::kRepair, ui::kTimeColumn, ui::kOffsetColumn, ui::kLengthColumn};
     for (const engine::Repair& repair : plan.repairs)
         spec.rows.push_back({engine::ProblemKindName(repair.kind), RepairDone(repair), engine::FormatClockMs(repair.tick),
@@ -197,9 +199,12 @@ void MainDialog::OnCheckStream() {
                                                       problems == 0 ? std::string(ui::kNoProblemFound)
                                                                     : ui::CountText(problems, ui::kProblems)});
     spec.columns = {ui::kProblemColumn, ui::kTimeColumn, ui::kOffsetColumn, ui::kLengthColumn};
-    for (const engine::StreamProblem& problem : report.problems)
+    for (const engine::StreamProblem& problem : report.problems) {
         spec.rows.push_back({engine::ProblemKindName(problem.kind), engine::FormatClockMs(problem.tick),
                              std::to_string(problem.offset), std::to_string(problem.length)});
+        const std::string meaning = engine::ProblemKindMeaning(problem.kind);
+        if (std::find(spec.notes.begin(), spec.notes.end(), meaning) == spec.notes.end()) spec.notes.push_back(meaning);
+    }
     spec.save = ReportFileDialog(ui::kCheckReportFileName, *source, engine::GetDirectoryPart(source->path()));
     // A repaired copy goes beside the source by default.
     if (engine::NeedsRepair(report)) {

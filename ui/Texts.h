@@ -66,7 +66,6 @@ inline constexpr Counted kFrames{"%s frame", "%s frames"};
 inline constexpr Counted kProblems{"%s problem", "%s problems"};
 inline constexpr Counted kParts{"%s part", "%s parts"};
 inline constexpr Counted kRepairs{"%s repair", "%s repairs"};
-inline constexpr Counted kFramesRestored{"%s frame cut short restored", "%s frames cut short restored"};
 
 // --- Opening a source ---
 // Also when a job, the check or the repair cannot open the source again.
@@ -247,13 +246,11 @@ inline constexpr char kRepairingTitle[] = "Repairing";
 // The repair's first half, before kWritingFile.
 inline constexpr char kReadingEveryFrame[] = "Reading every frame";
 // The repair's summary: the copy's file name, a count of kFrames, its
-// length, a count of kRepairs; then, when there are any, kListSeparator and
-// a count of kFramesRestored.
+// length, a count of kRepairs.
 inline constexpr char kRepairSummary[] = "%s: %s, %s; %s";
 // What the repair did to a row.
 inline constexpr char kRepairDropped[] = "dropped";
 inline constexpr char kRepairSilentFrame[] = "silent frame";
-inline constexpr char kRepairSilentFrameTimeRestored[] = "silent frame, time restored";
 inline constexpr Message kRepairCancelled{"The repair is cancelled! No file was written.", Box::Dialog, "Message"};
 inline constexpr Message kCheckOutdated{"The AC3 file has changed since it was checked! Please check it again.",
                                         Box::Dialog, "Error"};

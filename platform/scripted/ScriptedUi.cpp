@@ -286,6 +286,7 @@ ReportAnswer ScriptedUi::ShowReport(const ReportSpec& report) {
         for (std::size_t i = 0; i < row.size(); ++i) out_ << (i ? " " : "") << Quote(row[i]);
         out_ << '\n';
     }
+    for (const std::string& note : report.notes) out_ << "  note " << Quote(note) << '\n';
     // "Repair..." when the report offers it and the scenario pressed it; a
     // cancelled file dialog goes back to the report, as on the desktop.
     while (report.repair && reportRepairs_ > 0) {

@@ -43,6 +43,8 @@ ReportAnswer WxUi::ShowReport(const ReportSpec& report) {
         columnsWidth += width;
     }
     sizer->Add(table, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    for (const std::string& note : report.notes)
+        sizer->Add(new wxStaticText(&box, wxID_ANY, wxString::FromUTF8(note)), 0, wxLEFT | wxRIGHT | wxTOP, 8);
 
     constexpr int kRepairId = wxID_HIGHEST + 1;
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -781,6 +781,8 @@ TEST_F(CliTest, RepairReplacesTheDamageAndSaysWhatAndWhere) {
     const std::string cutShort = ac3.substr(0, 200 * kFrame48 + 500) + ac3.substr(200 * kFrame48 + 600);
     const std::string junk = ac3.substr(0, 150 * kFrame48) + std::string(300, '\xAA') + ac3.substr(150 * kFrame48);
     const std::string truncated = ac3.substr(0, ac3.size() - 100);
+    std::string headerHit = ac3;
+    headerHit[250 * kFrame48 + 1] ^= 0x10;  // the syncword
     const std::string replaced = "replaced by a silent frame";
     const struct {
         const char* name;
@@ -790,20 +792,18 @@ TEST_F(CliTest, RepairReplacesTheDamageAndSaysWhatAndWhere) {
         const char* action;
         std::int64_t offset;
         double time;
-        bool restored;
-        std::string note;  // after the output's frames and duration
     } cases[] = {
         {"crc.ac3", crc, RepairRow("00:00:03.200", 153600, 1536, "crc", replaced.c_str()), "crc", "replaced", 153600,
-         3.2, false, ""},
-        {"crc.ec3", crcE, RepairRow("00:00:03.200", 76800, 768, "crc", replaced.c_str()), "crc", "replaced", 76800, 3.2,
-         false, ""},
-        {"short.ac3", cutShort,
-         RepairRow("00:00:06.400", 307200, 1436, "short", "replaced by a silent frame, which restores its time"),
-         "short", "replaced", 307200, 6.4, true, "; 1 frame cut short restored (00:00:00.032)"},
-        {"junk.ac3", junk, RepairRow("00:00:04.800", 230400, 300, "junk", "dropped"), "junk", "dropped", 230400, 4.8,
-         false, ""},
+         3.2},
+        {"crc.ec3", crcE, RepairRow("00:00:03.200", 76800, 768, "crc", replaced.c_str()), "crc", "replaced", 76800, 3.2},
+        {"short.ac3", cutShort, RepairRow("00:00:06.400", 307200, 1436, "short", replaced.c_str()), "short", "replaced",
+         307200, 6.4},
+        {"damaged.ac3", headerHit,
+         RepairRow("00:00:08.000", 384000, 1536, "damaged", "a frame whose header was hit: replaced by a silent frame at its time"),
+         "damaged", "replaced", 384000, 8.0},
+        {"junk.ac3", junk, RepairRow("00:00:04.800", 230400, 300, "junk", "dropped"), "junk", "dropped", 230400, 4.8},
         {"truncated.ac3", truncated, RepairRow("00:00:12.768", 612864, 1436, "truncated", replaced.c_str()),
-         "truncated", "replaced", 612864, 12.768, false, ""},
+         "truncated", "replaced", 612864, 12.768},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -812,9 +812,9 @@ TEST_F(CliTest, RepairReplacesTheDamageAndSaysWhatAndWhere) {
         const std::string out = Work(std::string("repaired-") + c.name).string();
         const Result text = Run({"repair", path, "-o", out});
         ASSERT_EQ(text.status, 0) << text.err;
-        EXPECT_EQ(text.out, path + ": " + (c.restored ? "399" : "400") + " frames, 1 repair\n" +
-                                "  time                offset      length  kind\n" + c.row + "wrote " + out +
-                                ": 400 frames, 00:00:12.800" + c.note + "\n");
+        // The source has its 400 frames, damaged ones too, and so does the copy.
+        EXPECT_EQ(text.out, path + ": 400 frames, 1 repair\n" + "  time                offset      length  kind\n" +
+                                c.row + "wrote " + out + ": 400 frames, 00:00:12.800\n");
         EXPECT_EQ(text.err, "");
         // The copy is whole, as long as the undamaged stream, and clean.
         const std::string undamaged = std::string(c.name).ends_with(".ec3") ? eac3 : ac3;
@@ -827,18 +827,16 @@ TEST_F(CliTest, RepairReplacesTheDamageAndSaysWhatAndWhere) {
         ASSERT_EQ(asJson.status, 0) << asJson.err;
         const json report = json::parse(asJson.out);
         EXPECT_EQ(report["path"], path);
-        EXPECT_EQ(report["frames"], c.restored ? 399 : 400);
+        EXPECT_EQ(report["frames"], 400);
         ASSERT_EQ(report["repairs"].size(), 1u);
         const json& repair = report["repairs"][0];
         EXPECT_EQ(repair["kind"], c.kind);
         EXPECT_EQ(repair["action"], c.action);
         EXPECT_EQ(repair["offset"], c.offset);
         EXPECT_DOUBLE_EQ(repair["time"].get<double>(), c.time);
-        EXPECT_EQ(repair["restored"], c.restored);
         EXPECT_EQ(report["output"]["path"], jsonOut);
         EXPECT_EQ(report["output"]["frames"], 400);
         EXPECT_DOUBLE_EQ(report["output"]["duration"].get<double>(), 12.8);
-        EXPECT_EQ(report["output"]["restored_frames"], c.restored ? 1 : 0);
         EXPECT_TRUE(ReadBytes(jsonOut) == ReadBytes(out));
     }
 }

@@ -5,6 +5,7 @@
 // engine's walk must give exactly.
 #pragma once
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -109,7 +110,9 @@ private:
 struct ModelUnit {
     std::int64_t offset = 0;
     std::int64_t tick = 0;
-    FrameHeader header;  // of its first frame
+    // Of its first frame; for a unit damage stands in for, of the unit
+    // whose duration it holds.
+    FrameHeader header;
 };
 
 // What the walk of a stream must find, read from the model's walk alone:
@@ -121,9 +124,9 @@ struct ModelStream {
     // In the order of their offsets; at a unit's start, its change comes
     // before the problems of its first frame.
     std::vector<engine::StreamProblem> problems;  // crc ones only when asked for
-    std::int64_t damagedDataBytes = 0;  // junk and frames cut short, holes left out
+    std::int64_t damagedDataBytes = 0;  // junk, frames cut short and damaged units, holes left out
     std::int64_t frameBytes = 0;        // real frames, up to the end of the file
-    std::int64_t breaks = 0;            // stretches of junk and frames cut short
+    std::int64_t breaks = 0;            // stretches of junk, frames cut short and damaged units
 
     // Stray frames in something else: damage that holds more data than the
     // frames do, and the chain broken more often than once in four units.
@@ -146,7 +149,46 @@ struct UnitMakeup {
     std::int64_t bytes = 0;
     int frames = 0;
     bool broken = false;  // damage or a truncated frame before the next unit
+    bool crcFails = false;  // a whole frame of it fails its CRCs
 };
+
+// The units junk of `length` bytes holds between a whole unit whose first
+// frame is `b` and which is `unitBytes` long, and a unit whose first frame
+// is `after`: the start of each, relative to the junk's. None unless both
+// sides are of one stream (format, rate, layout, duration and bit rate) and
+// the junk is as long as whole units of it. AC3: as many frames as the bit
+// rate gives the length, to the nearest (at 44.1 kHz frames come in two
+// sizes a word apart, the longer ones spread evenly); E-AC3: units as long
+// as the one before.
+inline std::vector<std::int64_t> DamagedUnitStarts(const FrameHeader& b, std::int64_t unitBytes,
+                                                   const FrameHeader& after, std::int64_t length) {
+    if (!after.StartsUnit() || b.syntax != after.syntax || b.sampleRate != after.sampleRate ||
+        b.samples != after.samples || b.acmod != after.acmod || b.lfe != after.lfe ||
+        b.FullBandChannels() != after.FullBandChannels())
+        return {};
+    std::vector<std::int64_t> starts;
+    if (b.syntax == engine::Syntax::Eac3) {
+        if (b.frameBytes - after.frameBytes > 2 || after.frameBytes - b.frameBytes > 2) return {};
+        if (unitBytes <= 0 || length % unitBytes != 0) return {};
+        for (std::int64_t at = 0; at < length; at += unitBytes) starts.push_back(at);
+        return starts;
+    }
+    if (b.frmsizecod / 2 != after.frmsizecod / 2) return {};
+    const std::int64_t small = 2 * engine::kAc3FrameSizeWords[b.frmsizecod / 2 * 2][b.fscod];
+    const std::int64_t large = 2 * engine::kAc3FrameSizeWords[b.frmsizecod / 2 * 2 + 1][b.fscod];
+    std::int64_t count = length / small;
+    if (small != large) {
+        // length / (kbit/s x 1000 x 1536 / (8 x 44100)) bytes a frame, rounded.
+        const double frames = static_cast<double>(length) * 8 * 44100 /
+                              (static_cast<double>(engine::kAc3BitRateKbps[b.frmsizecod / 2]) * 1000 * 1536);
+        count = static_cast<std::int64_t>(std::floor(frames + 0.5));
+    }
+    if (count <= 0) return {};
+    const std::int64_t longOnes = (length - count * small) / std::max<std::int64_t>(1, large - small);
+    if (count * small + longOnes * (large - small) != length || longOnes < 0 || longOnes > count) return {};
+    for (std::int64_t i = 0; i < count; ++i) starts.push_back(i * small + (large - small) * (i * longOnes / count));
+    return starts;
+}
 
 // Whether two whole units are of another stream: format, rate, layout or
 // bit rate. AC3 names its bit rate; E-AC3 units are compared by bytes per
@@ -183,13 +225,51 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
     std::vector<UnitMakeup> makeups;
     std::vector<std::size_t> waiting;  // damage that takes the time of the next unit
     bool gap = false;                  // damage since the current unit started
-    for (const ChainElement& e : walk) {
+    auto dataBytes = [&](std::int64_t from, std::int64_t length) {
+        for (std::int64_t p = from; p < from + length; ++p)
+            if (!inHole(p)) ++stream.damagedDataBytes;
+    };
+    // A unit damage stands in for, which holds the time `timed` gives it.
+    auto damagedUnit = [&](Kind kind, std::int64_t offset, std::int64_t length, const FrameHeader& timed) {
+        for (std::size_t i : waiting) stream.problems[i].tick = stream.duration;
+        waiting.clear();
+        stream.units.push_back({offset, stream.duration, timed});
+        stream.problems.push_back({kind, offset, length, stream.duration});
+        dataBytes(offset, length);
+        stream.duration += UnitTicks(timed);
+    };
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        const ChainElement& e = walk[i];
+        // A frame cut short that starts a unit holds the time of the unit
+        // before it.
+        if (e.kind == ChainElement::Kind::Short && e.header.StartsUnit()) {
+            damagedUnit(Kind::Short, e.offset, e.length, stream.units.empty() ? e.header : stream.units.back().header);
+            ++stream.breaks;
+            gap = true;
+            continue;
+        }
+        // Junk right after a whole unit, before a unit of the same stream,
+        // as long as whole units of it: damaged units.
+        if (e.kind == ChainElement::Kind::Junk && !gap && !makeups.empty() && !makeups.back().broken &&
+            makeups.back().end == e.offset && i + 1 < walk.size() && walk[i + 1].kind == ChainElement::Kind::Frame) {
+            const std::vector<std::int64_t> starts =
+                DamagedUnitStarts(makeups.back().first, makeups.back().bytes, walk[i + 1].header, e.length);
+            if (!starts.empty()) {
+                const FrameHeader timed = makeups.back().first;
+                for (std::size_t k = 0; k < starts.size(); ++k) {
+                    const std::int64_t end = k + 1 < starts.size() ? starts[k + 1] : e.length;
+                    damagedUnit(Kind::Damaged, e.offset + starts[k], end - starts[k], timed);
+                }
+                ++stream.breaks;
+                gap = true;
+                continue;
+            }
+        }
         if (e.kind != ChainElement::Kind::Frame) {
             waiting.push_back(stream.problems.size());
             stream.problems.push_back({e.kind == ChainElement::Kind::Junk ? Kind::Junk : Kind::Short, e.offset,
                                        e.length, 0});
-            for (std::int64_t p = e.offset; p < e.offset + e.length; ++p)
-                if (!inHole(p)) ++stream.damagedDataBytes;
+            dataBytes(e.offset, e.length);
             ++stream.breaks;
             if (!makeups.empty()) makeups.back().broken = true;
             gap = true;
@@ -209,6 +289,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
             m.lfe = e.header.lfe;
             m.bytes = e.header.frameBytes;
             m.frames = 1;
+            m.crcFails = !e.truncated && !model.CrcHolds(e.offset, e.header);
             makeups.push_back(m);
             gap = false;
             stream.duration += UnitTicks(e.header);
@@ -221,6 +302,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
             m.end += e.header.frameBytes;
             m.bytes += e.header.frameBytes;
             ++m.frames;
+            if (!e.truncated && !model.CrcHolds(e.offset, e.header)) m.crcFails = true;
         }
         const std::int64_t tick = stream.units.back().tick;
         if (e.truncated) {
@@ -233,12 +315,14 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
     for (std::size_t i : waiting) stream.problems[i].tick = stream.duration;
 
     // A unit that may have lost frames to damage is not compared in E-AC3,
-    // where a lost dependent frame would read as a change of layout.
+    // where a lost dependent frame would read as a change of layout. A unit
+    // that reads as another stream but fails its CRCs changes nothing.
     const UnitMakeup* lastWhole = nullptr;
     for (const UnitMakeup& m : makeups) {
         if (m.broken && m.first.syntax == engine::Syntax::Eac3) continue;
-        if (lastWhole != nullptr && OtherStream(*lastWhole, m))
-            stream.problems.push_back({Kind::Change, m.offset, std::min(m.end, size) - m.offset, m.tick});
+        const bool other = lastWhole != nullptr && OtherStream(*lastWhole, m);
+        if (other && m.crcFails) continue;
+        if (other) stream.problems.push_back({Kind::Change, m.offset, std::min(m.end, size) - m.offset, m.tick});
         lastWhole = &m;
     }
     std::stable_sort(stream.problems.begin(), stream.problems.end(),

@@ -103,22 +103,23 @@ inline const std::vector<CaptureCase>& CaptureCases() {
          {},
          0,
          {Kind::Change, Kind::Change}},
-        // 1000 bytes gone from the middle of frame 100, which is cut short,
-        // and 1000 bytes of junk before frame 1000: from there on every
-        // frame is where it was.
+        // 1000 bytes gone from the middle of frame 100, which is cut short
+        // and keeps its time, and 1000 bytes of junk before frame 1000: from
+        // there on every frame is where it was.
         {"bytes_lost_and_regained",
          OneBreak(),
          {{Edit::Kind::Erase, 100, 1000, 400}, {Edit::Kind::InsertJunk, 1000, 1000}},
-         -1,
+         0,
          {Kind::Short, Kind::Change, Kind::Change, Kind::Junk}},
         // Frames of the regular size with a header byte hit: two syncwords
-        // (one in the break), and a frame size that claims more than the
-        // frame has.
+        // (one in the break), each a damaged frame, and a frame size that
+        // claims more than the frame has, a frame cut short. All three keep
+        // their time.
         {"header_hit",
          OneBreak(),
          {{Edit::Kind::HitSyncword, 300}, {Edit::Kind::HitSyncword, 720}, {Edit::Kind::HitSizeCode, 1300}},
-         -3,
-         {Kind::Junk, Kind::Change, Kind::Junk, Kind::Change, Kind::Short}},
+         0,
+         {Kind::Damaged, Kind::Change, Kind::Damaged, Kind::Change, Kind::Short}},
         // The break 347 frames long, no longer a multiple of 7.
         {"frames_missing",
          OneBreak(),

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../fuzz/ChainModel.h"
 #include "engine/ByteSource.h"
 #include "engine/Crc16.h"
 #include "engine/FrameHeader.h"
@@ -133,11 +134,15 @@ inline Bytes Concatenated(Bytes first, const Bytes& second) {
 // A stream walked the slow way: at every byte, a valid header whose frame
 // is followed by another header, or ends the file (or runs past its end),
 // or whose CRCs hold, is a frame, and the walk steps over it; anything else
-// is stepped over one byte at a time.
+// is stepped over one byte at a time. Damaged frames hold their time: where
+// the bytes stepped over begin with a header of a unit whose frame runs
+// into the next frame (a frame cut short), they are a unit timed as the
+// unit before; where they lie right after a whole unit and are as long as
+// whole units of the stream on both sides, they are that many units.
 struct WalkedUnit {
     std::int64_t offset = 0;
     std::int64_t tick = 0;
-    engine::FrameHeader header;
+    engine::FrameHeader header;  // of its first frame, or of the unit it is timed as
 };
 
 struct BruteForceWalk {
@@ -159,11 +164,20 @@ struct BruteForceWalk {
                                             [](std::int64_t t, const WalkedUnit& unit) { return t < unit.tick; });
         return after == units.begin() ? 0 : static_cast<std::size_t>(after - units.begin() - 1);
     }
+
+    void AddUnit(std::int64_t offset, const engine::FrameHeader& header) {
+        units.push_back({offset, durationTicks, header});
+        durationTicks += header.samples * (engine::kTicksPerSecond / header.sampleRate);
+    }
 };
 
 inline BruteForceWalk WalkByBytes(const Bytes& bytes) {
     BruteForceWalk walk;
     const std::size_t size = bytes.size();
+    bool skipping = false;                   // over bytes no frame holds
+    std::size_t skippedFrom = 0;             // since there
+    std::size_t unitBegin = 0, unitEnd = 0;  // the last unit's frames, one after the other
+    bool unitWhole = false;                  // that unit began with a whole frame and nothing broke it
     for (std::size_t offset = 0; offset < size;) {
         const auto header = engine::ParseHeader(bytes.data() + offset, size - offset);
         if (header) {
@@ -173,15 +187,36 @@ inline BruteForceWalk WalkByBytes(const Bytes& bytes) {
             // Units start at the first independent frame: frames before it
             // are leading bytes.
             if (real && (header->StartsUnit() || !walk.units.empty())) {
+                if (skipping && !walk.units.empty()) {
+                    const std::size_t from = skippedFrom;
+                    const auto hit = engine::ParseHeader(bytes.data() + from, size - from);
+                    const engine::FrameHeader timed = walk.units.back().header;
+                    if (hit && from + static_cast<std::size_t>(hit->frameBytes) > offset) {
+                        if (hit->StartsUnit()) walk.AddUnit(static_cast<std::int64_t>(from), timed);
+                    } else if (unitWhole && unitEnd == from) {
+                        for (const std::int64_t start :
+                             fuzzframes::DamagedUnitStarts(timed, static_cast<std::int64_t>(unitEnd - unitBegin),
+                                                           *header, static_cast<std::int64_t>(offset - from)))
+                            walk.AddUnit(static_cast<std::int64_t>(from) + start, timed);
+                    }
+                    unitWhole = false;
+                }
                 walk.frames.push_back({offset, static_cast<std::size_t>(header->frameBytes)});
                 if (header->StartsUnit()) {
-                    walk.units.push_back({static_cast<std::int64_t>(offset), walk.durationTicks, *header});
-                    walk.durationTicks += header->samples * (engine::kTicksPerSecond / header->sampleRate);
+                    walk.AddUnit(static_cast<std::int64_t>(offset), *header);
+                    unitBegin = offset;
+                    unitEnd = end;
+                    unitWhole = true;
+                } else if (unitEnd == offset && !skipping) {
+                    unitEnd = end;
                 }
+                skipping = false;
                 offset = end;
                 continue;
             }
         }
+        if (!skipping) skippedFrom = offset;
+        skipping = true;
         ++offset;
     }
     return walk;

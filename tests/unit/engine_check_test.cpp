@@ -169,8 +169,9 @@ TEST(StreamCheckTest, AUnitWithoutItsDependentFrameIsAChangeThereAndBack) {
                                       401 * t}});
 }
 
-// Several problems in one file come in the order of their offsets, a
-// change before a CRC failure of the same unit.
+// Several problems in one file come in the order of their offsets. A unit
+// whose CRCs fail changes nothing, even the first of a new stream: the
+// change is the first whole unit's.
 TEST(StreamCheckTest, ReportsSeveralProblemsInTheOrderOfTheFile) {
     const Bytes a = fixtures::ReadMedia("tone48.ac3");
     const Bytes b = fixtures::ReadMedia("tone32.ac3");
@@ -187,11 +188,11 @@ TEST(StreamCheckTest, ReportsSeveralProblemsInTheOrderOfTheFile) {
     const auto source = Open(memory);
     ASSERT_TRUE(source);
     const CheckReport report = engine::CheckStream(*source, memory);
-    EXPECT_EQ(report.units, 1999);
+    EXPECT_EQ(report.units, 2000);
     ExpectProblems(report.problems, {{Kind::Crc, 10 * 1536, 1536, 10 * ta},
                                      {Kind::Junk, 500 * 1536, 77, 500 * ta},
-                                     {Kind::Change, bStart, 2304, 1000 * ta},
                                      {Kind::Crc, bStart, 2304, 1000 * ta},
+                                     {Kind::Change, bStart + 2304, 2304, 1000 * ta + tb},
                                      {Kind::Short, bStart + 300 * 2304, 2304 - 200, 1000 * ta + 300 * tb}});
 }
 

@@ -2,10 +2,11 @@
 // E-AC3 and in units with a dependent substream, repaired into a copy the
 // check finds clean but for the changes of stream it keeps. The copy has
 // the undamaged stream's timeline: every unit the damage did not touch is
-// there byte for byte at its time, and each damaged unit is one silent unit
-// of its own kind. So the copy lasts the damaged source's duration plus one
-// unit for each unit whose first frame was cut short (the source's walk
-// gives such a frame no time). Then what the repair refuses.
+// there byte for byte at its time, and each damaged unit (a frame whose CRC
+// fails, a frame cut short, a frame whose header was hit or zeroed) is one
+// silent unit of its own kind. So the copy lasts exactly as long as the
+// undamaged stream, as does the damaged source. Then what the repair
+// refuses.
 //
 // The streams are white noise: no two frames alike, so a unit in the wrong
 // place cannot pass for the right one.
@@ -96,12 +97,17 @@ Bytes Slice(const Bytes& bytes, std::size_t from, std::size_t to) {
 // The silent unit a damaged unit becomes: like the clean unit's frames, at
 // their sizes. Units of one stream share their stream information, so this
 // is the silent unit whichever whole unit of the kind it was made like.
-Bytes SilentLike(const Bytes& clean, const CleanUnit& unit) {
+//
+// A run of damaged units at 44.1 kHz holds frames of the two sizes in the
+// order the junk's length gives them, which need not be the source's: the
+// sizes are those of `got`, the unit in the copy.
+Bytes SilentLike(const Bytes& clean, const CleanUnit& unit, const CleanUnit& got) {
     std::vector<Bytes> models;
     std::vector<int> sizes;
-    for (const fixtures::FrameSpan& frame : unit.frames) {
+    for (std::size_t i = 0; i < unit.frames.size(); ++i) {
+        const fixtures::FrameSpan& frame = unit.frames[i];
         models.push_back(Slice(clean, frame.offset, frame.offset + frame.size));
-        sizes.push_back(static_cast<int>(frame.size));
+        sizes.push_back(static_cast<int>(i < got.frames.size() ? got.frames[i].size : frame.size));
     }
     const engine::SilentUnit silent = engine::MakeSilentUnit(models, sizes);
     EXPECT_EQ(silent.error, engine::SilenceError::None);
@@ -126,7 +132,6 @@ struct Expected {
     Kind kind;
     Action action;
     std::size_t unit;
-    bool restored = false;
 };
 
 struct RepairCase {
@@ -135,7 +140,6 @@ struct RepairCase {
     // The damaged copy, from the clean stream and its units.
     std::function<Bytes(const Bytes&, const std::vector<CleanUnit>&)> damage;
     std::vector<std::size_t> replaced;  // clean units that become silent units
-    std::int64_t restored;              // of them, units whose first frame was cut short
     std::vector<Expected> repairs;
     std::size_t changes = 0;  // changes of stream, kept
     Bytes lead = {};          // leading bytes put in front of the damaged stream
@@ -152,45 +156,63 @@ std::vector<RepairCase> Cases() {
                          [](const Bytes& b, const Units& u) {
                              return fixtures::WithByteFlipped(b, FrameAt(u, 100) + FrameSize(u, 100) / 2);
                          },
-                         {100}, 0, {{Kind::Crc, Action::Replaced, 100}}});
+                         {100}, {{Kind::Crc, Action::Replaced, 100}}});
         cases.push_back({n + ": short", clean,
                          [](const Bytes& b, const Units& u) {
                              return fixtures::WithoutBytes(b, FrameAt(u, 200) + FrameSize(u, 200) / 3, 100);
                          },
-                         {200}, 1, {{Kind::Short, Action::Replaced, 200, true}}});
+                         {200}, {{Kind::Short, Action::Replaced, 200}}});
         cases.push_back({n + ": junk", clean,
                          [](const Bytes& b, const Units& u) {
                              return fixtures::WithInserted(b, FrameAt(u, 150), fixtures::Junk(300));
                          },
-                         {}, 0, {{Kind::Junk, Action::Dropped, 150}}});
+                         {}, {{Kind::Junk, Action::Dropped, 150}}});
+        // Damage to a header leaves junk as long as the frame: a damaged
+        // unit, which keeps its time.
+        cases.push_back({n + ": header hit", clean,
+                         [](const Bytes& b, const Units& u) { return fixtures::WithByteFlipped(b, FrameAt(u, 120) + 1); },
+                         {120}, {{Kind::Damaged, Action::Replaced, 120}}});
+        cases.push_back({n + ": two headers hit in a row", clean,
+                         [](const Bytes& b, const Units& u) {
+                             return fixtures::WithByteFlipped(fixtures::WithByteFlipped(b, FrameAt(u, 121)), FrameAt(u, 122));
+                         },
+                         {121, 122},
+                         {{Kind::Damaged, Action::Replaced, 121}, {Kind::Damaged, Action::Replaced, 122}}});
+        cases.push_back({n + ": zeroed from its start", clean,
+                         [](const Bytes& b, const Units& u) {
+                             Bytes d = b;
+                             std::fill_n(d.begin() + static_cast<std::ptrdiff_t>(FrameAt(u, 300)), 64, 0);
+                             return d;
+                         },
+                         {300}, {{Kind::Damaged, Action::Replaced, 300}}});
         cases.push_back({n + ": truncated", clean,
                          [](const Bytes& b, const Units&) { return fixtures::TruncatedTo(b, b.size() - 100); },
-                         {399}, 0, {{Kind::Truncated, Action::Replaced, 399}}});
+                         {399}, {{Kind::Truncated, Action::Replaced, 399}}});
     }
     // A unit is an independent frame with its dependent frame: damage in
     // either replaces both.
     cases.push_back({"dependent: crc in the independent frame", Dependent,
                      [](const Bytes& b, const Units& u) { return fixtures::WithByteFlipped(b, FrameAt(u, 100) + 700); },
-                     {100}, 0, {{Kind::Crc, Action::Replaced, 100}}});
+                     {100}, {{Kind::Crc, Action::Replaced, 100}}});
     cases.push_back({"dependent: crc in the dependent frame", Dependent,
                      [](const Bytes& b, const Units& u) { return fixtures::WithByteFlipped(b, FrameAt(u, 100, 1) + 200); },
-                     {100}, 0, {{Kind::Crc, Action::Replaced, 100}}});
+                     {100}, {{Kind::Crc, Action::Replaced, 100}}});
     cases.push_back({"dependent: crc in the first unit", Dependent,
                      [](const Bytes& b, const Units& u) { return fixtures::WithByteFlipped(b, FrameAt(u, 0) + 700); },
-                     {0}, 0, {{Kind::Crc, Action::Replaced, 0}}});
+                     {0}, {{Kind::Crc, Action::Replaced, 0}}});
     cases.push_back({"dependent: independent frame cut short", Dependent,
                      [](const Bytes& b, const Units& u) { return fixtures::WithoutBytes(b, FrameAt(u, 200) + 600, 100); },
-                     {200}, 1, {{Kind::Short, Action::Replaced, 200, true}}});
+                     {200}, {{Kind::Short, Action::Replaced, 200}}});
     // A dependent frame holds no time of its own: its unit keeps its time.
     cases.push_back({"dependent: dependent frame cut short", Dependent,
                      [](const Bytes& b, const Units& u) { return fixtures::WithoutBytes(b, FrameAt(u, 200, 1) + 150, 100); },
-                     {200}, 0, {{Kind::Short, Action::Replaced, 200}}});
+                     {200}, {{Kind::Short, Action::Replaced, 200}}});
     // Junk takes the time of the unit after it.
     cases.push_back({"dependent: junk between a unit's frames", Dependent,
                      [](const Bytes& b, const Units& u) {
                          return fixtures::WithInserted(b, FrameAt(u, 150, 1), fixtures::Junk(300));
                      },
-                     {}, 0, {{Kind::Junk, Action::Dropped, 151}}});
+                     {}, {{Kind::Junk, Action::Dropped, 151}}});
     cases.push_back({"dependent: a dependent frame lost to junk", Dependent,
                      [](const Bytes& b, const Units& u) {
                          Bytes damaged = b;
@@ -198,24 +220,24 @@ std::vector<RepairCase> Cases() {
                          std::copy(junk.begin(), junk.end(), damaged.begin() + static_cast<std::ptrdiff_t>(FrameAt(u, 250, 1)));
                          return damaged;
                      },
-                     {250}, 0, {{Kind::Junk, Action::Replaced, 250}, {Kind::Junk, Action::Dropped, 251}}});
+                     {250}, {{Kind::Junk, Action::Replaced, 250}, {Kind::Junk, Action::Dropped, 251}}});
     cases.push_back({"dependent: dependent frame truncated", Dependent,
                      [](const Bytes& b, const Units&) { return fixtures::TruncatedTo(b, b.size() - 100); },
-                     {399}, 0, {{Kind::Truncated, Action::Replaced, 399}}});
+                     {399}, {{Kind::Truncated, Action::Replaced, 399}}});
     // Changes of rate and of layout stay where they are, and a damaged unit
     // just after one becomes a silent unit of the new stream's kind.
     cases.push_back({"change of rate, crc in the first unit after it",
                      [] { return fixtures::Concatenated(Media("noise48.ac3"), Media("noise44.ac3")); },
                      [](const Bytes& b, const Units& u) { return fixtures::WithByteFlipped(b, FrameAt(u, 400) + 500); },
-                     {400}, 0, {{Kind::Crc, Action::Replaced, 400}}, 1});
+                     {400}, {{Kind::Crc, Action::Replaced, 400}}, 1});
     cases.push_back({"change of layout, first unit after it cut short",
                      [] { return fixtures::Concatenated(Media("noise48.ec3"), Media("noise51.ec3")); },
                      [](const Bytes& b, const Units& u) { return fixtures::WithoutBytes(b, FrameAt(u, 400) + 900, 300); },
-                     {400}, 1, {{Kind::Short, Action::Replaced, 400, true}}, 1});
+                     {400}, {{Kind::Short, Action::Replaced, 400}}, 1});
     cases.push_back({"change into a dependent substream, crc in the unit before it",
                      [] { return fixtures::Concatenated(Media("noise51.ec3"), Dependent()); },
                      [](const Bytes& b, const Units& u) { return fixtures::WithByteFlipped(b, FrameAt(u, 399) + 900); },
-                     {399}, 0, {{Kind::Crc, Action::Replaced, 399}}, 1});
+                     {399}, {{Kind::Crc, Action::Replaced, 399}}, 1});
     // Every kind at once, behind leading bytes, which stay in front.
     cases.push_back({"all at once behind leading bytes", [] { return Media("noise48.ac3"); },
                      [](const Bytes& b, const Units& u) {
@@ -225,11 +247,11 @@ std::vector<RepairCase> Cases() {
                          d = fixtures::WithInserted(d, FrameAt(u, 20), fixtures::Junk(5000));
                          return fixtures::WithByteFlipped(d, FrameAt(u, 10) + 300);
                      },
-                     {10, 60, 399}, 1,
+                     {10, 60, 399},
                      {{Kind::Crc, Action::Replaced, 10},
                       {Kind::Junk, Action::Dropped, 20},
                       {Kind::Junk, Action::Dropped, 50},
-                      {Kind::Short, Action::Replaced, 60, true},
+                      {Kind::Short, Action::Replaced, 60},
                       {Kind::Truncated, Action::Replaced, 399}},
                      0, fixtures::Junk(100)});
     return cases;
@@ -265,7 +287,6 @@ TEST(RepairTest, RepairedCopiesHaveTheUndamagedTimelineAndPassTheCheck) {
             EXPECT_STREQ(engine::ProblemKindName(plan.repairs[i].kind), engine::ProblemKindName(c.repairs[i].kind));
             EXPECT_EQ(plan.repairs[i].action, c.repairs[i].action);
             EXPECT_EQ(plan.repairs[i].tick, units.at(c.repairs[i].unit).tick);
-            EXPECT_EQ(plan.repairs[i].restored, c.repairs[i].restored);
         }
         // Each problem the check found lies in what the repair left out.
         for (const engine::StreamProblem& problem : report.problems) {
@@ -284,22 +305,14 @@ TEST(RepairTest, RepairedCopiesHaveTheUndamagedTimelineAndPassTheCheck) {
         for (const engine::StreamProblem& problem : again.problems) EXPECT_EQ(problem.kind, Kind::Change);
         EXPECT_EQ(plan.keptChanges, static_cast<std::int64_t>(c.changes));
 
-        // Its duration: the damaged source's, and a unit for each unit whose
-        // first frame was cut short; which is the undamaged stream's.
+        // Its duration and units: the damaged source's, which are the
+        // undamaged stream's.
         const fixtures::BruteForceWalk cleanWalk = fixtures::WalkByBytes(clean);
-        std::int64_t restoredTicks = 0;
-        for (const Expected& repair : c.repairs) {
-            if (!repair.restored) continue;
-            const std::size_t k = repair.unit;
-            restoredTicks += (k + 1 < units.size() ? units[k + 1].tick : cleanWalk.durationTicks) - units[k].tick;
-        }
-        EXPECT_EQ(plan.restoredUnits, c.restored);
-        EXPECT_EQ(plan.restoredTicks, restoredTicks);
-        EXPECT_EQ(plan.durationTicks, source->durationTicks() + restoredTicks);
-        EXPECT_EQ(copy->durationTicks(), source->durationTicks() + restoredTicks);
-        EXPECT_EQ(copy->durationTicks(), cleanWalk.durationTicks);
+        EXPECT_EQ(source->durationTicks(), cleanWalk.durationTicks);
+        EXPECT_EQ(source->unitCount(), static_cast<std::int64_t>(units.size()));
         EXPECT_EQ(plan.durationTicks, cleanWalk.durationTicks);
-        EXPECT_EQ(copy->unitCount(), source->unitCount() + c.restored);
+        EXPECT_EQ(copy->durationTicks(), cleanWalk.durationTicks);
+        EXPECT_EQ(copy->unitCount(), source->unitCount());
         EXPECT_EQ(plan.units, static_cast<std::int64_t>(units.size()));
 
         // The leading bytes, then every unit at its time: the undamaged ones
@@ -313,7 +326,7 @@ TEST(RepairTest, RepairedCopiesHaveTheUndamagedTimelineAndPassTheCheck) {
             EXPECT_EQ(got[k].tick, units[k].tick) << "unit " << k;
             const Bytes unit = Slice(frames, got[k].begin, got[k].end);
             const bool silent = std::find(c.replaced.begin(), c.replaced.end(), k) != c.replaced.end();
-            const Bytes want = silent ? SilentLike(clean, units[k]) : Slice(clean, units[k].begin, units[k].end);
+            const Bytes want = silent ? SilentLike(clean, units[k], got[k]) : Slice(clean, units[k].begin, units[k].end);
             EXPECT_TRUE(unit == want) << "unit " << k << (silent ? " is not its silent unit" : " differs");
         }
         // Silent units take the damaged units' sizes: the copy is the
@@ -521,7 +534,8 @@ TEST(RepairTest, RandomDamageIsRepairedIntoACopyThatPassesTheCheck) {
         for (const engine::StreamProblem& problem : again.problems)
             EXPECT_EQ(problem.kind, Kind::Change) << engine::ProblemKindName(problem.kind) << " at " << problem.offset;
         EXPECT_EQ(again.units, plan.units);
-        EXPECT_EQ(copy.source->durationTicks(), opened.source->durationTicks() + plan.restoredTicks);
+        EXPECT_EQ(again.units, opened.source->unitCount());
+        EXPECT_EQ(copy.source->durationTicks(), opened.source->durationTicks());
         EXPECT_EQ(copy.source->durationTicks(), plan.durationTicks);
     }
     // Most rounds leave something to repair.

@@ -224,14 +224,14 @@ const Scenario kScenarios[] = {
                         {{StreamProblem::Kind::Junk, static_cast<std::int64_t>(at), kJunk,
                           static_cast<std::int64_t>(k)}}};
      }},
-    // 100 bytes gone from the middle of a unit's first frame: the unit is
-    // lost, and its time with it.
+    // 100 bytes gone from the middle of a unit's first frame: the frame cut
+    // short keeps the unit's time.
     {"frame_cut_short",
      [](const CleanStream& s) {
          const std::size_t k = s.count() / 2;
          const fixtures::FrameSpan frame = s.units[k].frames.front();
          return Damaged{fixtures::WithoutBytes(s.bytes, frame.offset + frame.size / 2, 100),
-                        s.count() - 1,
+                        s.count(),
                         {{StreamProblem::Kind::Short, static_cast<std::int64_t>(frame.offset),
                           static_cast<std::int64_t>(frame.size - 100), static_cast<std::int64_t>(k)}}};
      }},

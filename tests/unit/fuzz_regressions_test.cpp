@@ -2,6 +2,8 @@
 // or file that shows it. The frames are made with the fuzz targets' own
 // frame maker, which shares nothing with the engine.
 #include <gtest/gtest.h>
+
+#include <set>
 #include <stdlib.h>
 
 #include <cstdint>
@@ -9,9 +11,11 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "StreamFixtures.h"
 #include "engine/ByteSource.h"
 #include "engine/FrameChain.h"
 #include "engine/JobPlanner.h"
@@ -36,24 +40,23 @@ Bytes Ac3(int fscod, int frmsizecod) { return fuzzframes::MakeAc3(Ac3Fields{fsco
 
 // A source opened on bytes in memory, with a reader of its own.
 struct Opened {
-    explicit Opened(Bytes bytes) : memory(std::move(bytes)), window(memory), reader(window) {
+    explicit Opened(Bytes bytes) : bytes(bytes), memory(std::move(bytes)), window(memory), reader(window) {
         const engine::OpenResult result = engine::OpenSourceFrom(memory, "regression.ac3");
         EXPECT_EQ(result.error, engine::OpenError::None);
         source = result.source;
     }
+    Bytes bytes;
     engine::MemorySource memory;
     std::shared_ptr<const engine::Source> source;
     engine::SourceWindow window;
     engine::FrameReader reader;
 };
 
-// Where the units start, by walking every frame from the first.
+// Where the units start, by the walk of the stream read byte by byte:
+// damaged frames that hold their time among them.
 std::vector<std::int64_t> WalkedUnitStarts(Opened& opened) {
     std::vector<std::int64_t> starts;
-    engine::ChainWalker walker(opened.reader, opened.source->firstFrameOffset());
-    while (std::optional<engine::ChainElement> element = walker.Next())
-        if (element->kind == engine::ChainElement::Kind::Frame && element->header.StartsUnit())
-            starts.push_back(element->offset);
+    for (const fixtures::WalkedUnit& unit : fixtures::WalkByBytes(opened.bytes).units) starts.push_back(unit.offset);
     return starts;
 }
 
@@ -127,7 +130,10 @@ TEST(FuzzRegressionTest, BoundariesFallOnUnitsAroundDamageThatKeepsTheGrid) {
     // overwritten, and two bytes gained and two lost ten units on. An index
     // that looked at unit starts only here and there counted those units
     // as if whole, and a boundary there fell in the damage, not on a frame.
-    // The walk sees it; the index and every boundary follow the walk.
+    // The walk sees it; the index and every boundary follow the walk: each
+    // falls on a frame that starts a unit, or on a damaged unit that holds
+    // its time (the overwritten syncword's frame, the frame that lost two
+    // bytes), where the check says.
     const Bytes frame = Ac3(0, 0);
     const auto size = frame.size();
     Bytes overwritten = Times(frame, 200);
@@ -137,20 +143,30 @@ TEST(FuzzRegressionTest, BoundariesFallOnUnitsAroundDamageThatKeepsTheGrid) {
     shifted.erase(shifted.begin() + static_cast<std::ptrdiff_t>(1110 * size + 40),
                   shifted.begin() + static_cast<std::ptrdiff_t>(1110 * size + 42));
     shifted.insert(shifted.begin() + static_cast<std::ptrdiff_t>(1100 * size + 40), {0x33, 0x33});
-    for (const Bytes& bytes : {overwritten, shifted}) {
-        Opened opened(bytes);
+    const struct {
+        const Bytes& bytes;
+        std::size_t damagedUnits;
+    } cases[] = {{overwritten, 1}, {shifted, 1}};
+    for (const auto& c : cases) {
+        Opened opened(c.bytes);
         ASSERT_TRUE(opened.source);
         ExpectIndexFollowsTheWalk(opened);
         const engine::Boundaries at(*opened.source);
+        const engine::CheckReport report = engine::CheckStream(*opened.source, opened.memory);
+        std::set<std::int64_t> damagedUnits;
+        for (const engine::StreamProblem& problem : report.problems)
+            if (problem.kind == engine::StreamProblem::Kind::Damaged || problem.kind == engine::StreamProblem::Kind::Short)
+                damagedUnits.insert(problem.offset);
         std::int64_t previous = 0;
         for (std::int64_t unit = 0; unit <= opened.source->unitCount(); ++unit) {
             const std::int64_t position = at.OfUnit(unit);
             EXPECT_GE(position, previous) << "unit " << unit;
             previous = position;
-            if (position == 0 || position == opened.source->size()) continue;
+            if (position == 0 || position == opened.source->size() || damagedUnits.count(position)) continue;
             const std::optional<engine::Frame> frame = opened.reader.RealFrameAt(position);
             EXPECT_TRUE(frame && frame->header.StartsUnit()) << "unit " << unit << " at " << position;
         }
+        EXPECT_EQ(damagedUnits.size(), c.damagedUnits);
     }
 }
 

@@ -24,7 +24,6 @@ TEST(Texts, CountSaysOneForPlusAndMinusOne) {
     EXPECT_EQ(ui::CountText(-1, ui::kFrames), "-1 frame");
     EXPECT_EQ(ui::CountText(0, ui::kFrames), "0 frames");
     EXPECT_EQ(ui::CountText(-6, ui::kFrames), "-6 frames");
-    EXPECT_EQ(ui::CountText(2, ui::kFramesRestored), "2 frames cut short restored");
 }
 
 }  // namespace
