@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +92,22 @@ Header HeaderOf(const std::string& path, const engine::FileIdentity& identity, s
     return header;
 }
 
+// The number of slices a file of `fileBytes` with `header` holds: exactly
+// what is left after the header and the path, and no more than the source
+// has bytes (a unit takes at least one). Nothing when the header's count
+// disagrees. Every size is compared by division, so no count read from the
+// file can wrap the arithmetic.
+std::optional<std::size_t> StoredSlices(const Header& header, std::int64_t fileBytes, std::int64_t sourceBytes) {
+    if (header.slices < 0 || fileBytes < 0) return std::nullopt;
+    const auto bytes = static_cast<std::uint64_t>(fileBytes);
+    const std::uint64_t fixed = sizeof header + std::uint64_t{header.pathBytes};
+    if (bytes < fixed || (bytes - fixed) % sizeof(StoredSlice) != 0) return std::nullopt;
+    const std::uint64_t slices = (bytes - fixed) / sizeof(StoredSlice);
+    if (slices != static_cast<std::uint64_t>(header.slices) || header.slices > std::max<std::int64_t>(sourceBytes, 0))
+        return std::nullopt;
+    return static_cast<std::size_t>(slices);
+}
+
 }  // namespace
 
 std::string LevelsCacheFolder(const std::string& cacheHome) {
@@ -121,13 +138,14 @@ std::optional<CachedLevels> LoadLevels(const std::string& folder, const std::str
     Header header{};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ReadAll(fd, &header, sizeof header)) {
         const Header expected = HeaderOf(path, identity, sliceTicks, header.slices, header.loudness != 0);
-        const bool matches = std::memcmp(&header, &expected, sizeof header) == 0 && header.slices >= 0 &&
-                             static_cast<std::uint64_t>(info.st_size) ==
-                                 sizeof header + header.pathBytes + static_cast<std::uint64_t>(header.slices) * sizeof(StoredSlice);
-        std::string storedPath(header.pathBytes, '\0');
-        if (matches && ReadAll(fd, storedPath.data(), storedPath.size()) && storedPath == path) {
-            std::vector<StoredSlice> stored(static_cast<std::size_t>(header.slices));
-            if (ReadAll(fd, stored.data(), stored.size() * sizeof(StoredSlice))) {
+        const std::optional<std::size_t> slices = StoredSlices(header, info.st_size, identity.size);
+        if (std::memcmp(&header, &expected, sizeof header) == 0 && slices) {
+            // The header matched, so the path is the length of the one asked
+            // about, and the file holds every slice it counts.
+            std::string storedPath(header.pathBytes, '\0');
+            std::vector<StoredSlice> stored(*slices);
+            if (ReadAll(fd, storedPath.data(), storedPath.size()) && storedPath == path &&
+                ReadAll(fd, stored.data(), stored.size() * sizeof(StoredSlice))) {
                 CachedLevels result;
                 result.sliceTicks = header.sliceTicks;
                 result.loudness = header.loudness != 0;

@@ -12,6 +12,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/RangeArgument.h"
 #include "cli/TimeArgument.h"
+#include "cutlist/Excerpt.h"
 
 namespace cli {
 namespace {
@@ -161,8 +162,8 @@ CLI::Validator TimeValidator(bool mustBePositive) {
     return CLI::Validator(
         [mustBePositive](std::string& text) -> std::string {
             const ParsedTime time = ParseTime(text);
-            if (!time.milliseconds) return text + ": " + time.error;
-            if (mustBePositive && *time.milliseconds == 0) return text + ": must be more than 0";
+            if (!time.milliseconds) return cutlist::Excerpt(text) + ": " + time.error;
+            if (mustBePositive && *time.milliseconds == 0) return cutlist::Excerpt(text) + ": must be more than 0";
             return {};
         },
         "");
@@ -172,7 +173,7 @@ CLI::Validator SignedTimeValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const ParsedTime time = ParseSignedTime(text);
-            return time.milliseconds ? std::string() : text + ": " + time.error;
+            return time.milliseconds ? std::string() : cutlist::Excerpt(text) + ": " + time.error;
         },
         "");
 }
@@ -181,7 +182,7 @@ CLI::Validator RangeValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const ParsedRange range = ParseRange(text);
-            return range.startMilliseconds ? std::string() : text + ": " + range.error;
+            return range.startMilliseconds ? std::string() : cutlist::Excerpt(text) + ": " + range.error;
         },
         "");
 }
@@ -190,7 +191,7 @@ CLI::Validator TimeListValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const ParsedTimes times = ParseTimeList(text);
-            return times.milliseconds ? std::string() : text + ": " + times.error;
+            return times.milliseconds ? std::string() : cutlist::Excerpt(text) + ": " + times.error;
         },
         "");
 }
@@ -199,7 +200,7 @@ CLI::Validator CountValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const ParsedCount count = ParseCount(text);
-            return count.value ? std::string() : text + ": " + count.error;
+            return count.value ? std::string() : cutlist::Excerpt(text) + ": " + count.error;
         },
         "");
 }

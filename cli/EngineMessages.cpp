@@ -4,6 +4,13 @@
 #include "engine/TimeUnits.h"
 
 namespace cli {
+namespace {
+
+// A source that is no longer the file that was measured: cut short or
+// rewritten by another program since it was opened, or while it was.
+constexpr char kSourceChanged[] = "changed since it was opened; run the command again";
+
+}  // namespace
 
 std::string DescribeOpenError(const engine::OpenResult& opened) {
     using engine::OpenError;
@@ -18,6 +25,7 @@ std::string DescribeOpenError(const engine::OpenResult& opened) {
     case OpenError::NotAStream:
         return "not an AC3 or E-AC3 stream: most of it lies between stray frames, not in a chain of them";
     case OpenError::Cancelled: return "stopped while reading it";
+    case OpenError::Changed: return kSourceChanged;
     case OpenError::Container:
         // "is a Matroska file, not an AC3 stream: extract its audio track
         // first (for example with mkvextract)".
@@ -98,7 +106,7 @@ PathMessage DescribeWriteError(const engine::Source& source, const engine::JobPl
     case WriteError::Cancelled: break;
     case WriteError::SourceUnreadable:
         return {sourcePath, WithReason("cannot open it again to read it", result.systemError)};
-    case WriteError::SourceChanged: return {sourcePath, "changed since it was opened; run the command again"};
+    case WriteError::SourceChanged: return {sourcePath, kSourceChanged};
     case WriteError::SourceShortRead:
         return {sourcePath, result.systemError != 0 ? WithReason("read failed", result.systemError)
                                                        : "ended before the frames being copied did (did it shrink?)"};

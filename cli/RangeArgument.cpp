@@ -1,6 +1,7 @@
 #include "cli/RangeArgument.h"
 
 #include "cli/TimeArgument.h"
+#include "cutlist/Excerpt.h"
 
 namespace cli {
 
@@ -20,7 +21,7 @@ ParsedTimes ParseTimeList(std::string_view text) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
         const ParsedTime time = ParseTime(item);
-        if (!time.milliseconds) return {std::nullopt, std::string(item) + ": " + time.error};
+        if (!time.milliseconds) return {std::nullopt, cutlist::Excerpt(item) + ": " + time.error};
         times.push_back(*time.milliseconds);
         if (comma == std::string_view::npos) break;
         text.remove_prefix(comma + 1);

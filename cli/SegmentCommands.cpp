@@ -16,6 +16,7 @@
 #include "cli/JobSteps.h"
 #include "cli/RangeArgument.h"
 #include "cli/TimeArgument.h"
+#include "cutlist/Excerpt.h"
 #include "cutlist/CutList.h"
 #include "cutlist/ListFile.h"
 #include "engine/PathNames.h"
@@ -171,7 +172,7 @@ int RunSegments(const SegmentRequest& request) {
         const ParsedRange range = ParseRange(text);
         segments.push_back({engine::TicksFromMilliseconds(range.startMilliseconds.value_or(0)), 0, {}});
         endMilliseconds.push_back(range.endMilliseconds);
-        origins.push_back({"--range " + text});
+        origins.push_back({"--range " + cutlist::Excerpt(text)});
     }
     Opened opened = OpenForJobCopying(request.sourcePath, StatedSegments(request, segments, endMilliseconds));
     if (!opened.source) return opened.status;

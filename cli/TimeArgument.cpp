@@ -1,6 +1,7 @@
 #include "cli/TimeArgument.h"
 
 #include "cutlist/ClockTime.h"
+#include "cutlist/Excerpt.h"
 
 namespace cli {
 namespace {
@@ -51,7 +52,7 @@ ParsedTime ParseSignedTime(std::string_view text) {
     const std::size_t point = body.find('.');
     if (AllDigits(body.substr(0, point)) &&
         (point == std::string_view::npos || AllDigits(body.substr(point + 1)))) {
-        const std::string number(text);
+        const std::string number = cutlist::Excerpt(text);
         if (point != std::string_view::npos) return Refused("give a unit: " + number + "s");
         return Refused("give a unit: " + number + "ms or " + number + "s");
     }

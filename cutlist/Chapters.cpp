@@ -5,6 +5,8 @@
 #include <map>
 
 #include "cutlist/CutList.h"
+#include "cutlist/Excerpt.h"
+#include "cutlist/TextEncoding.h"
 #include "cutlist/TextLines.h"
 
 namespace cutlist {
@@ -59,6 +61,39 @@ int LineAt(std::string_view text, std::ptrdiff_t offset) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(end), '\n'));
 }
 
+// The column of byte `offset` of `text` in its line.
+int ColumnAt(std::string_view text, std::ptrdiff_t offset) {
+    if (offset < 0) return 1;
+    const std::size_t end = std::min(text.size(), static_cast<std::size_t>(offset));
+    const std::size_t newline = text.rfind('\n', end == 0 ? 0 : end - 1);
+    const std::size_t lineStart = newline == std::string_view::npos || newline >= end ? 0 : newline + 1;
+    return ColumnOf(text.substr(lineStart), end - lineStart);
+}
+
+// The iconv name of an encoding pugixml read a document in.
+const char* EncodingName(pugi::xml_encoding encoding) {
+    switch (encoding) {
+    case pugi::encoding_utf16_le: return "UTF-16LE";
+    case pugi::encoding_utf16_be: return "UTF-16BE";
+    case pugi::encoding_utf32_le: return "UTF-32LE";
+    case pugi::encoding_utf32_be: return "UTF-32BE";
+    case pugi::encoding_latin1: return "ISO-8859-1";
+    default: return nullptr;
+    }
+}
+
+// Whether text, after any byte-order mark and blanks, is XML: it starts with
+// "<", in UTF-8 or, with or without a mark, in UTF-16 or UTF-32.
+bool LooksLikeXml(std::string_view text) {
+    if (const WideText wide = ReadWideText(text); wide.wide) return wide.error.empty() && LooksLikeXml(wide.utf8);
+    using namespace std::string_view_literals;
+    for (const std::string_view unmarked : {"<\0\0\0"sv, "\0\0\0<"sv, "<\0"sv, "\0<"sv})
+        if (text.starts_with(unmarked)) return true;
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    return !text.empty() && text.front() == '<';
+}
+
 // HH:MM:SS.nnnnnnnnn, to the nearest millisecond.
 std::optional<std::int64_t> MatroskaTime(std::string_view text, std::string* error) {
     text = Trimmed(text);
@@ -91,6 +126,9 @@ std::optional<std::int64_t> MatroskaTime(std::string_view text, std::string* err
 }  // namespace
 
 ChapterResult ParseSimpleChapters(std::string_view text) {
+    const WideText wide = ReadWideText(text);
+    if (!wide.error.empty()) return Fail(1, wide.error);
+    if (wide.wide) text = wide.utf8;
     std::vector<Chapter> chapters;
     std::map<int, std::size_t> byNumber;  // chapter number to its place in `chapters`
     int lastLine = 0;
@@ -119,9 +157,13 @@ ChapterResult ParseSimpleChapters(std::string_view text) {
         if (byNumber.count(number) > 0)
             return Fail(line.number, label + " is given twice (line " +
                                          std::to_string(chapters[byNumber[number]].line) + ")");
-        const ParsedListTime time = ParseListTime(Trimmed(value));
+        const std::string_view given = Trimmed(value);
+        const ParsedListTime time = ParseListTime(given);
         if (!time.milliseconds)
-            return Fail(line.number, "the time of " + label + " \"" + std::string(Trimmed(value)) + "\": " + time.error);
+            return Fail(line.number, "the time of " + label + " " + QuotedExcerpt(given) + " at column " +
+                                         std::to_string(ColumnOf(line.text, static_cast<std::size_t>(
+                                                                                given.data() - line.text.data()))) +
+                                         ": " + time.error);
         byNumber[number] = chapters.size();
         chapters.push_back({*time.milliseconds, {}, line.number});
     }
@@ -132,7 +174,15 @@ ChapterResult ParseMatroskaChapters(std::string_view text) {
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
-    if (!parsed) return Fail(LineAt(text, parsed.offset), std::string("not well-formed XML: ") + parsed.description());
+    // pugixml counts its offsets in the UTF-8 it converted the document to.
+    std::string converted;
+    if (const char* encoding = EncodingName(parsed.encoding)) {
+        converted = ToUtf8(text, encoding).value_or(std::string());
+        text = converted;
+    }
+    if (!parsed)
+        return Fail(LineAt(text, parsed.offset), std::string("not well-formed XML: ") + parsed.description() +
+                                                     " at column " + std::to_string(ColumnAt(text, parsed.offset)));
     const pugi::xml_node root = document.child("Chapters");
     if (!root) return Fail(1, "not Matroska chapters: no <Chapters> element");
     const pugi::xml_node edition = root.child("EditionEntry");
@@ -145,8 +195,10 @@ ChapterResult ParseMatroskaChapters(std::string_view text) {
         std::string error;
         const std::optional<std::int64_t> time = MatroskaTime(start.text().get(), &error);
         const int timeLine = LineAt(text, start.offset_debug());
+        // An element's offset is that of its name, after the "<".
         if (!time)
-            return Fail(timeLine, std::string("<ChapterTimeStart> \"") + start.text().get() + "\": " + error);
+            return Fail(timeLine, "<ChapterTimeStart> " + QuotedExcerpt(start.text().get()) + " at column " +
+                                      std::to_string(ColumnAt(text, start.offset_debug() - 1)) + ": " + error);
         const std::string name = atom.child("ChapterDisplay").child("ChapterString").text().get();
         chapters.push_back({*time, std::string(Trimmed(name)), timeLine});
     }
@@ -154,11 +206,7 @@ ChapterResult ParseMatroskaChapters(std::string_view text) {
 }
 
 ChapterResult ParseChapters(std::string_view text) {
-    std::string_view start = text;
-    if (start.substr(0, 3) == "\xEF\xBB\xBF") start.remove_prefix(3);
-    while (!start.empty() && std::isspace(static_cast<unsigned char>(start.front()))) start.remove_prefix(1);
-    if (!start.empty() && start.front() == '<') return ParseMatroskaChapters(text);
-    return ParseSimpleChapters(text);
+    return LooksLikeXml(text) ? ParseMatroskaChapters(text) : ParseSimpleChapters(text);
 }
 
 }  // namespace cutlist

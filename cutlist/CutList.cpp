@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "cutlist/ClockTime.h"
+#include "cutlist/Excerpt.h"
+#include "cutlist/TextEncoding.h"
 #include "cutlist/TextLines.h"
 
 namespace cutlist {
@@ -18,6 +20,7 @@ ParsedListTime Refused(std::string why) { return {std::nullopt, std::move(why)};
 struct Field {
     std::string text;
     bool quoted = false;
+    std::size_t offset = 0;  // where it starts in its line
 };
 
 // The fields of `line`, or why it cannot be split into them.
@@ -27,6 +30,7 @@ std::optional<std::vector<Field>> SplitFields(std::string_view line, std::string
     while (true) {
         while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
         Field field;
+        field.offset = at;
         if (at < line.size() && line[at] == '"') {
             field.quoted = true;
             ++at;
@@ -45,12 +49,14 @@ std::optional<std::vector<Field>> SplitFields(std::string_view line, std::string
                 field.text += line[at++];
             }
             if (!closed) {
-                *error = "a quoted field is not closed; end it with \"";
+                *error = "the quoted field at column " + std::to_string(ColumnOf(line, field.offset)) +
+                         " is not closed; end it with \"";
                 return std::nullopt;
             }
             while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
             if (at < line.size() && line[at] != ',') {
-                *error = "text after a quoted field; a quote inside a field is written \"\"";
+                *error = "text after a quoted field at column " + std::to_string(ColumnOf(line, at)) +
+                         "; a quote inside a field is written \"\"";
                 return std::nullopt;
             }
         } else {
@@ -58,7 +64,8 @@ std::optional<std::vector<Field>> SplitFields(std::string_view line, std::string
             field.text = std::string(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
             while (!field.text.empty() && (field.text.back() == ' ' || field.text.back() == '\t')) field.text.pop_back();
             if (field.text.find('"') != std::string::npos) {
-                *error = "a quote inside a field that is not quoted; put the whole field in quotes";
+                *error = "a quote inside a field that is not quoted, at column " +
+                         std::to_string(ColumnOf(line, at + field.text.find('"'))) + "; put the whole field in quotes";
                 return std::nullopt;
             }
             at = comma == std::string_view::npos ? line.size() : comma;
@@ -101,8 +108,22 @@ std::string FormatListTime(std::int64_t milliseconds) {
     return text;
 }
 
+namespace {
+
+// The words for the field `field` of `line`, refused as a time: which one,
+// an excerpt of it, its column and why.
+std::string TimeFieldError(const char* which, const Field& field, std::string_view line, const std::string& why) {
+    return std::string(which) + " " + QuotedExcerpt(field.text) + " at column " +
+           std::to_string(ColumnOf(line, field.offset)) + ": " + why;
+}
+
+}  // namespace
+
 CutListResult ParseCutList(std::string_view text) {
     CutListResult result;
+    const WideText wide = ReadWideText(text);
+    if (!wide.error.empty()) return {{}, ParseError{1, wide.error}};
+    if (wide.wide) text = wide.utf8;
     const auto fail = [&result](int line, std::string what) {
         result.ranges.clear();
         result.error = ParseError{line, std::move(what)};
@@ -123,9 +144,9 @@ CutListResult ParseCutList(std::string_view text) {
         if (fields->size() > 3)
             return fail(line.number, "more than three fields; a name with a comma in it goes in quotes");
         const ParsedListTime start = ParseListTime((*fields)[0].text);
-        if (!start.milliseconds) return fail(line.number, "the start \"" + (*fields)[0].text + "\": " + start.error);
+        if (!start.milliseconds) return fail(line.number, TimeFieldError("the start", (*fields)[0], line.text, start.error));
         const ParsedListTime end = ParseListTime((*fields)[1].text);
-        if (!end.milliseconds) return fail(line.number, "the end \"" + (*fields)[1].text + "\": " + end.error);
+        if (!end.milliseconds) return fail(line.number, TimeFieldError("the end", (*fields)[1], line.text, end.error));
         result.ranges.push_back(
             {*start.milliseconds, *end.milliseconds, fields->size() > 2 ? (*fields)[2].text : std::string(), line.number});
     }

@@ -110,7 +110,11 @@ OpenResult OpenFile(const std::string& path, WalkProgress* progress, const std::
     }
     // Front to back: let the kernel read well ahead of the walk.
     ::posix_fadvise(file.fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return SourceOpener::Open(file, path, file.identity(), progress, cancel, check);
+    result = SourceOpener::Open(file, path, file.identity(), progress, cancel, check);
+    // A read that came up short, most likely because another program cut
+    // the file shorter under the walk, is no fault of the disk.
+    if (result.error == OpenError::CannotRead && !Unchanged(file.fd(), file.identity())) result.error = OpenError::Changed;
+    return result;
 }
 
 }  // namespace

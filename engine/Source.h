@@ -73,6 +73,7 @@ enum class OpenError {
     NotAStream,        // stray frames in something else: more damage than frames, the chain broken throughout
     Cancelled,         // the walk was stopped
     Container,         // a container or another audio format (OpenResult::container)
+    Changed,           // a read failed because the file changed while it was read: cut short, rewritten
 };
 
 struct OpenResult {

@@ -119,6 +119,7 @@ void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& o
         case engine::OpenError::CannotOpen:
         case engine::OpenError::NotRegularFile: ui::ShowMessage(*this, ui::kCannotOpenAc3); break;
         case engine::OpenError::CannotRead: ui::ShowMessage(*this, ui::kCannotReadHead); break;
+        case engine::OpenError::Changed: ui::ShowMessage(*this, ui::kSourceChanged); break;
         case engine::OpenError::NoFrames: ui::ShowMessage(*this, ui::kCannotReadFrameSize); break;
         case engine::OpenError::ReservedSampleRate: ui::ShowMessage(*this, ui::kUnknownAc3Format); break;
         case engine::OpenError::NotAStream: ui::ShowMessage(*this, ui::kNotAnAc3Stream); break;

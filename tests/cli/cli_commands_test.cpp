@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -1059,6 +1060,55 @@ TEST_F(CliTest, SignalsStopTheJobAndKeepOnlyFinishedParts) {
         EXPECT_TRUE(Contains(result.err, (dir / "long_1.ac3").string())) << result.err;
         EXPECT_EQ(result.out.substr(0, 6 + first.string().size()), "wrote " + first.string());
         fs::remove_all(dir);
+    }
+}
+
+// Another program cuts the source short while the walk reads it: the split
+// says that the source changed, whether its parts are copied behind the
+// walk (--parts) or after it (--every), and leaves no file. The gate
+// (tests/gui/io-gate.c) holds the walk at its first read, once the source
+// has been measured, while the file is cut to half.
+TEST_F(CliTest, ASourceCutShortDuringTheWalkIsSaidToHaveChanged) {
+    const std::string frames = ReadBytes(Media("tone48.ac3"));
+    const fs::path source = Work("film.ac3");
+    const fs::path held = Work("held");
+    const fs::path open = Work("open");
+    for (const std::vector<std::string>& how : {std::vector<std::string>{"--parts", "3"}, {"--every", "10"}}) {
+        SCOPED_TRACE(how[0]);
+        WriteBytes(source, frames + frames + frames + frames);  // 6 MB: the walk reads several blocks
+        const fs::path dir = Work("parts");
+        fs::create_directory(dir);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions = (asan != nullptr ? std::string(asan) + ":" : "") + "verify_asan_link_order=0";
+        setenv("LD_PRELOAD", QUORVANE_IO_GATE, 1);
+        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+        setenv("QUORVANE_GATE_READ", source.c_str(), 1);
+        setenv("QUORVANE_GATE_OPEN", open.c_str(), 1);
+        setenv("QUORVANE_GATE_HELD", held.c_str(), 1);
+        const pid_t pid = Start({"split", source.string(), how[0], how[1], "-d", dir.string()});
+        for (const char* name : {"LD_PRELOAD", "QUORVANE_GATE_READ", "QUORVANE_GATE_OPEN", "QUORVANE_GATE_HELD"})
+            unsetenv(name);
+        if (asan != nullptr)
+            setenv("ASAN_OPTIONS", asan, 1);
+        else
+            unsetenv("ASAN_OPTIONS");
+        ASSERT_GT(pid, 0);
+        while (!fs::exists(held)) {
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the split ended before it read the source";
+            usleep(1000);
+        }
+        fs::resize_file(source, frames.size() * 2);
+        WriteBytes(open, "");
+        const Result result = Wait(pid);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(Contains(result.err, source.string() + ": changed since it was opened; run the command again"))
+            << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(Names(dir).empty());
+        fs::remove_all(dir);
+        fs::remove(held);
+        fs::remove(open);
     }
 }
 

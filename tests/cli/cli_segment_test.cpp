@@ -192,7 +192,13 @@ TEST_F(SegmentCliTest, BadListsAndChaptersAreRefusedByLine) {
         std::string message;
     } cases[] = {
         {"bad time", list, "start,end\n0:10,0:20\n0:3x,0:40\n", {"cut", "--ranges", list, "-o", "OUT"},
-         list + " line 3: the start \"0:3x\": not a time"},
+         list + " line 3: the start \"0:3x\" at column 1: not a time"},
+        // A field of megabytes: quoted by its first 40 characters.
+        {"huge field", list, "0:10,0:20\n0:30, 1" + std::string(15 << 20, '5') + "\n", {"cut", "--ranges", list, "-o", "OUT"},
+         list + " line 2: the end \"1" + std::string(39, '5') + "...\" at column 7: not a time"},
+        {"huge chapter time", chapters, "CHAPTER01=00:00:00.000\nCHAPTER02=" + std::string(15 << 20, 'x') + "\n",
+         {"split", "--chapters", chapters, "-d", "DIR"},
+         chapters + " line 2: the time of chapter 02 \"" + std::string(40, 'x') + "...\" at column 11: not a time"},
         {"overlap", list, "0:10,0:20\n0:30,0:40\n0:15,0:25,Again\n", {"cut", "--ranges", list, "-o", "OUT"},
          list + " line 3: overlaps " + list + " line 1"},
         {"past the end", list, "0:10,0:20\n0:40,0:52\n", {"cut", "--ranges", list, "--each", "-d", "DIR"},
@@ -200,7 +206,8 @@ TEST_F(SegmentCliTest, BadListsAndChaptersAreRefusedByLine) {
         {"reversed", list, "0:20,0:10\n", {"cut", "--ranges", list, "-o", "OUT"}, list + " line 1: starts after it ends"},
         {"no range", list, "start,end,name\n", {"cut", "--ranges", list, "-o", "OUT"}, list + ": holds no range"},
         {"chapter line", chapters, "CHAPTER01=00:00:00.000\nCHAPTER02=soon\n",
-         {"split", "--chapters", chapters, "-d", "DIR"}, chapters + " line 2: the time of chapter 02 \"soon\""},
+         {"split", "--chapters", chapters, "-d", "DIR"},
+         chapters + " line 2: the time of chapter 02 \"soon\" at column 11"},
         {"chapter past the end", chapters, "CHAPTER01=00:00:00.000\nCHAPTER02=00:00:10.000\nCHAPTER03=00:01:00.000\n",
          {"split", "--chapters", chapters, "-d", "DIR"},
          chapters + " line 3: at 00:01:00.000 lies outside " + path_ + ", which lasts 00:00:50.880"},
@@ -220,7 +227,8 @@ TEST_F(SegmentCliTest, BadListsAndChaptersAreRefusedByLine) {
             args.push_back(c.how[i] == "OUT" ? (dir / "out.ac3").string() : c.how[i] == "DIR" ? dir.string() : c.how[i]);
         const Result result = Run(args);
         EXPECT_EQ(result.status, 1);
-        EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.message)) << result.err;
+        EXPECT_TRUE(Contains(result.err, "quorvane-cli: " + c.message)) << result.err.substr(0, 1000);
+        EXPECT_LT(result.err.size(), 1000u);
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(Names(dir).empty());
     }
@@ -289,11 +297,21 @@ TEST_F(SegmentCliTest, UsageErrorsExitTwo) {
     const std::string source = Media("noise51-448.ac3").string();
     const std::string out = Work("out.ac3").string();
     const std::string dir = Work("").string();
+    // Arguments of 100 kB are quoted by their first 40 characters.
+    const std::string huge(100'000, '7');
+    const std::string excerpt = std::string(40, '7') + "...";
     const struct {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"cut", source, "--range", "10", "-o", out}, "10: not a range"},
+        {{"cut", source, "--range", huge, "-o", out}, "--range " + excerpt + ": not a range"},
+        {{"cut", source, "--range", "1-" + huge + "x", "-o", out}, "--range 1-" + std::string(38, '7') + "...: the end"},
+        {{"split", source, "--at", "10," + huge + "x", "-d", dir}, excerpt + ": "},
+        {{"split", source, "--every", huge + "x", "-d", dir}, "--every " + excerpt + ": "},
+        {{"split", source, "--every", std::string(100'000, '0'), "-d", dir}, "--every 0000"},
+        {{"split", source, "--parts", huge + "x", "-d", dir}, "--parts " + excerpt + ": not a whole number"},
+        {{"delay", source, "--by", huge, "-o", out}, "give a unit: " + excerpt + "ms"},
         {{"cut", source, "--range", "ten-20", "-o", out}, "ten-20: the start: not a time"},
         {{"cut", source, "--range", "10-2:75", "-o", out}, "the end: minutes and seconds"},
         {{"cut", source, "--range", "1-2"}, "--output"},
@@ -310,11 +328,12 @@ TEST_F(SegmentCliTest, UsageErrorsExitTwo) {
     };
     for (const auto& c : cases) {
         std::string line;
-        for (const std::string& arg : c.args) line += arg + " ";
+        for (const std::string& arg : c.args) line += arg.substr(0, 60) + " ";
         SCOPED_TRACE(line);
         const Result result = Run(c.args);
         EXPECT_EQ(result.status, 2);
-        EXPECT_TRUE(Contains(result.err, c.message)) << result.err;
+        EXPECT_TRUE(Contains(result.err, c.message)) << result.err.substr(0, 1000);
+        EXPECT_LT(result.err.size(), 1000u);
         EXPECT_TRUE(Names(Work("")).empty());
     }
 }

@@ -6,7 +6,9 @@
  *   at the first chunk of its second, for as long as the test needs to
  *   press Cancel;
  * - reads of the file QUORVANE_GATE_READ wait from the first; so a source
- *   is held in the middle of being opened. */
+ *   is held in the middle of being opened. The file QUORVANE_GATE_HELD, if
+ *   set, is made when the first read is held, for tests that act on the
+ *   source only once the program has measured it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <limits.h>
@@ -63,6 +65,14 @@ static int read_gated(int fd) {
     return info.st_dev == gated_info.st_dev && info.st_ino == gated_info.st_ino;
 }
 
+/* Makes the file QUORVANE_GATE_HELD, if set: a read is held. */
+static void say_held(void) {
+    const char *held = getenv("QUORVANE_GATE_HELD");
+    if (held == NULL) return;
+    FILE *file = fopen(held, "w");
+    if (file != NULL) fclose(file);
+}
+
 static void wait_for_open(void) {
     const char *open = getenv("QUORVANE_GATE_OPEN");
     const struct timespec pause = {0, 20 * 1000 * 1000};
@@ -78,14 +88,20 @@ ssize_t gate_pread64(int fd, void *buffer, size_t count, off_t offset) __asm__("
 ssize_t gate_pread(int fd, void *buffer, size_t count, off_t offset) {
     static ssize_t (*next)(int, void *, size_t, off_t);
     if (next == NULL) next = (ssize_t(*)(int, void *, size_t, off_t))dlsym(RTLD_NEXT, "pread");
-    if (read_gated(fd)) wait_for_open();
+    if (read_gated(fd)) {
+        say_held();
+        wait_for_open();
+    }
     return next(fd, buffer, count, offset);
 }
 
 ssize_t gate_pread64(int fd, void *buffer, size_t count, off_t offset) {
     static ssize_t (*next)(int, void *, size_t, off_t);
     if (next == NULL) next = (ssize_t(*)(int, void *, size_t, off_t))dlsym(RTLD_NEXT, "pread64");
-    if (read_gated(fd)) wait_for_open();
+    if (read_gated(fd)) {
+        say_held();
+        wait_for_open();
+    }
     return next(fd, buffer, count, offset);
 }
 

@@ -3,6 +3,8 @@
 // back as it was.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cutlist/ClockTime.h"
 #include "cutlist/CutList.h"
 
@@ -96,16 +98,16 @@ TEST(CutListTest, RefusesBadLinesByNumber) {
         int line;
         const char* what;
     } cases[] = {
-        {"bad start", "start,end\n10,20\n1x:00,30\n", 3, "the start \"1x:00\": not a time"},
-        {"bad end", "10,20\n30,4:75\n", 2, "the end \"4:75\": minutes and seconds"},
+        {"bad start", "start,end\n10,20\n1x:00,30\n", 3, "the start \"1x:00\" at column 1: not a time"},
+        {"bad end", "10,20\n30,4:75\n", 2, "the end \"4:75\" at column 4: minutes and seconds"},
         {"one field", "10,20\n\n30\n", 3, "one field"},
         {"too many fields", "10,20,Act 1, the call\n", 1, "more than three fields"},
-        {"unclosed quote", "10,20,\"Intro\n30,40\n", 1, "not closed"},
-        {"text after quotes", "10,20,\"Intro\" again\n", 1, "text after a quoted field"},
-        {"stray quote", "10,20,The \"best\" bit\n", 1, "a quote inside a field that is not quoted"},
-        {"header later", "10,20\nstart,end\n", 2, "the start \"start\": not a time"},
+        {"unclosed quote", "10,20,\"Intro\n30,40\n", 1, "the quoted field at column 7 is not closed"},
+        {"text after quotes", "10,20,\"Intro\" again\n", 1, "text after a quoted field at column 15"},
+        {"stray quote", "10,20,The \"best\" bit\n", 1, "a quote inside a field that is not quoted, at column 11"},
+        {"header later", "10,20\nstart,end\n", 2, "the start \"start\" at column 1: not a time"},
         {"millionth", "10.0001,20\n", 1, "finer than a millisecond"},
-        {"CRLF counted once", "start,end\r\n10,20\r\n30,x\r\n", 3, "the end \"x\""},
+        {"CRLF counted once", "start,end\r\n10,20\r\n30,x\r\n", 3, "the end \"x\" at column 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +202,127 @@ TEST(ChaptersTest, ReadsSimpleAndMatroskaChapters) {
     }
 }
 
+// `text` as an editor saves it in `encoding` ("UTF-8", "UTF-16LE",
+// "UTF-16BE", "UTF-32LE" or "UTF-32BE"), its byte-order mark first.
+std::string Encoded(std::u32string_view text, std::string_view encoding) {
+    std::string bytes;
+    const bool big = encoding.ends_with("BE");
+    const auto unit = [&](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            const int shift = 8 * (big ? size - 1 - i : i);
+            bytes += static_cast<char>(value >> shift & 0xFF);
+        }
+    };
+    const auto put = [&](char32_t c) {
+        if (encoding == "UTF-8") {
+            if (c < 0x80) {
+                bytes += static_cast<char>(c);
+            } else if (c < 0x800) {
+                bytes += static_cast<char>(0xC0 | c >> 6);
+                bytes += static_cast<char>(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                bytes += static_cast<char>(0xE0 | c >> 12);
+                bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                bytes += static_cast<char>(0x80 | (c & 0x3F));
+            } else {
+                bytes += static_cast<char>(0xF0 | c >> 18);
+                bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+                bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+                bytes += static_cast<char>(0x80 | (c & 0x3F));
+            }
+        } else if (encoding.starts_with("UTF-16")) {
+            if (c < 0x10000) {
+                unit(c, 2);
+            } else {
+                unit(0xD800 + ((c - 0x10000) >> 10), 2);
+                unit(0xDC00 + ((c - 0x10000) & 0x3FF), 2);
+            }
+        } else {
+            unit(c, 4);
+        }
+    };
+    put(0xFEFF);
+    for (const char32_t c : text) put(c);
+    return bytes;
+}
+
+std::u32string Wide(std::string_view ascii) { return std::u32string(ascii.begin(), ascii.end()); }
+
+// Editors on Windows save "Unicode" text as UTF-16 with a byte-order mark;
+// others put a UTF-8 mark first. Whichever, the chapters are the same, in
+// either form, names outside ASCII and outside the BMP included.
+TEST(ChaptersTest, ReadsChaptersInAnyUnicodeEncodingWithItsMark) {
+    const std::u32string simple = U"CHAPTER01=00:00:00.000\r\nCHAPTER01NAME=\u00DCberblick \U0001F3B5\r\n"
+                                  U"CHAPTER02=00:05:10.500\r\n";
+    const std::vector<std::pair<std::int64_t, std::string>> simpleChapters = {{0, "\u00DCberblick \U0001F3B5"}, {310'500, ""}};
+    const std::u32string matroska = Wide(kMatroska);
+    const std::vector<std::pair<std::int64_t, std::string>> matroskaChapters = {{0, "Intro"}, {310'500, "The & call"}, {3'600'100, ""}};
+    for (const char* encoding : {"UTF-8", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        SCOPED_TRACE(encoding);
+        ExpectChapters({"simple", "", simpleChapters}, cutlist::ParseChapters(Encoded(simple, encoding)));
+        ExpectChapters({"matroska", "", matroskaChapters}, cutlist::ParseChapters(Encoded(matroska, encoding)));
+    }
+    // Errors count lines and columns in the text, not in its bytes.
+    const cutlist::ChapterResult bad =
+        cutlist::ParseChapters(Encoded(U"CHAPTER01=00:00:00.000\nCHAPTER02=\u00DC:00\n", "UTF-16LE"));
+    ASSERT_TRUE(bad.error);
+    EXPECT_EQ(bad.error->line, 2);
+    EXPECT_NE(bad.error->what.find("the time of chapter 02 \"\u00DC:00\" at column 11"), std::string::npos)
+        << bad.error->what;
+    const cutlist::ChapterResult badXml = cutlist::ParseChapters(
+        Encoded(U"<Chapters><EditionEntry>\n<ChapterAtom><ChapterTimeStart>later</ChapterTimeStart>"
+                U"</ChapterAtom></EditionEntry></Chapters>",
+                "UTF-16BE"));
+    ASSERT_TRUE(badXml.error);
+    EXPECT_EQ(badXml.error->line, 2);
+    EXPECT_NE(badXml.error->what.find("<ChapterTimeStart> \"later\" at column 14"), std::string::npos)
+        << badXml.error->what;
+    // Half a UTF-16 character: said, not read as the simple form's lines.
+    const cutlist::ChapterResult broken = cutlist::ParseChapters(Encoded(U"CHAPTER01=00:00:00.000\n", "UTF-16LE") + "C");
+    ASSERT_TRUE(broken.error);
+    EXPECT_NE(broken.error->what.find("not valid UTF-16LE text"), std::string::npos) << broken.error->what;
+}
+
+// A field of megabytes is refused with its first 40 characters and where
+// it starts, never with the whole of it.
+TEST(ListErrorsTest, QuoteAShortExcerptOfAnyField) {
+    const std::string huge = "1" + std::string(15 << 20, 'x');
+    const std::string excerpt = "\"1" + std::string(39, 'x') + "...\"";
+    const struct {
+        const char* name;
+        std::function<std::optional<ParseError>()> parse;
+        int line;
+        std::string what;
+    } cases[] = {
+        {"cut list start", [&] { return cutlist::ParseCutList("10,20\n" + huge + ",30\n").error; }, 2,
+         "the start " + excerpt + " at column 1: not a time"},
+        {"cut list end", [&] { return cutlist::ParseCutList("10,20\n30, " + huge + "\n").error; }, 2,
+         "the end " + excerpt + " at column 5: not a time"},
+        {"simple chapter", [&] { return cutlist::ParseChapters("CHAPTER01=" + huge + "\n").error; }, 1,
+         "the time of chapter 01 " + excerpt + " at column 11: not a time"},
+        {"matroska chapter",
+         [&] {
+             return cutlist::ParseChapters("<Chapters><EditionEntry><ChapterAtom>\n<ChapterTimeStart>" + huge +
+                                           "</ChapterTimeStart></ChapterAtom></EditionEntry></Chapters>")
+                 .error;
+         },
+         2, "<ChapterTimeStart> " + excerpt + " at column 1: not a time"},
+        // Cut between characters, never inside one; a control character
+        // cannot reach the terminal.
+        {"cut list of wide characters",
+         [&] { return cutlist::ParseCutList("10,20\n1\x1B" + std::string(60, 'a') + "\u00DC\u00DC,3\n").error; }, 2,
+         "the start \"1?" + std::string(38, 'a') + "...\" at column 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<ParseError> error = c.parse();
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->line, c.line);
+        EXPECT_NE(error->what.find(c.what), std::string::npos) << error->what.substr(0, 300);
+        EXPECT_LT(error->what.size(), 200u);
+    }
+}
+
 TEST(ChaptersTest, RefusesBadLinesByNumber) {
     const struct {
         const char* name;
@@ -210,7 +333,8 @@ TEST(ChaptersTest, RefusesBadLinesByNumber) {
         {"not a chapter line", "CHAPTER01=00:00:00.000\nTITLE=Film\n", 2, "not a chapter line"},
         {"no number", "CHAPTER=00:00:00.000\n", 1, "not a chapter line"},
         {"no equals sign", "CHAPTER01 00:00:00.000\n", 1, "not a chapter line"},
-        {"bad time", "CHAPTER01=00:00:00.000\nCHAPTER02=00:0x:00\n", 2, "the time of chapter 02 \"00:0x:00\""},
+        {"bad time", "CHAPTER01=00:00:00.000\nCHAPTER02= 00:0x:00\n", 2,
+         "the time of chapter 02 \"00:0x:00\" at column 12"},
         {"empty time", "CHAPTER01=\n", 1, "no time given"},
         {"name first", "CHAPTER01NAME=Intro\nCHAPTER01=00:00:00.000\n", 1, "the name of chapter 01"},
         {"twice", "CHAPTER01=00:00:00.000\nCHAPTER02=00:01:00.000\nCHAPTER01=00:02:00.000\n", 3,
@@ -226,7 +350,11 @@ TEST(ChaptersTest, RefusesBadLinesByNumber) {
         {"xml bad time",
          "<Chapters><EditionEntry>\n<ChapterAtom>\n<ChapterTimeStart>5 minutes</ChapterTimeStart>\n</ChapterAtom>\n"
          "</EditionEntry></Chapters>",
-         3, "<ChapterTimeStart> \"5 minutes\""},
+         3, "<ChapterTimeStart> \"5 minutes\" at column 1"},
+        {"xml bad time after a name",
+         "<Chapters><EditionEntry><ChapterAtom><ChapterDisplay><ChapterString>\u00DC</ChapterString></ChapterDisplay>"
+         "<ChapterTimeStart>x</ChapterTimeStart></ChapterAtom></EditionEntry></Chapters>",
+         1, "<ChapterTimeStart> \"x\" at column 103"},
         {"xml too fine", "<Chapters><EditionEntry><ChapterAtom>\n<ChapterTimeStart>00:00:01.0000000001</ChapterTimeStart>"
          "</ChapterAtom></EditionEntry></Chapters>",
          2, "not a time"},

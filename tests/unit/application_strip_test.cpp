@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 
@@ -251,9 +252,23 @@ TEST_F(LevelsCacheTest, ACorruptFileIsIgnoredAndRewritten) {
     };
     fixtures::Bytes wrongMagic = good;
     wrongMagic[0] ^= 1;
+    // The slice count is the 64-bit number at byte 48 of the header.
+    const auto withSlices = [](fixtures::Bytes bytes, std::uint64_t slices) {
+        std::memcpy(bytes.data() + 48, &slices, sizeof slices);
+        return bytes;
+    };
+    // 2^61 slices of 24 bytes wrap to 0 in 64 bits: the size seems to match.
+    const std::uint64_t wrapping = (std::uint64_t{1} << 61) + 100;
+    // More slices than the source has bytes, every one of them there.
+    const auto sourceBytes = static_cast<std::uint64_t>(source->identity().size);
+    const fixtures::Bytes tooMany =
+        fixtures::Concatenated(withSlices(good, sourceBytes + 1), fixtures::Bytes((sourceBytes + 1 - 100) * 24, 0));
     for (const Case& c : {Case{"cut short", fixtures::Bytes(good.begin(), good.end() - 5)},
                           Case{"longer", fixtures::Concatenated(good, fixtures::Bytes(24, 0))},
-                          Case{"not a cache file", wrongMagic}, Case{"empty", {}}}) {
+                          Case{"not a cache file", wrongMagic}, Case{"empty", {}},
+                          Case{"slice count wrapping to the file's size", withSlices(good, wrapping)},
+                          Case{"negative slice count", withSlices(good, ~std::uint64_t{0})},
+                          Case{"more slices than the source has bytes", tooMany}}) {
         fixtures::WriteFile(file, c.bytes);
         EXPECT_FALSE(application::LoadLevels(folder_, path, source->identity(), 451584)) << c.what;
         ASSERT_TRUE(application::SaveLevels(folder_, path, source->identity(), Levels(100))) << c.what;

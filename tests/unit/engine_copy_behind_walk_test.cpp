@@ -197,7 +197,7 @@ TEST(CopyBehindWalk, AWalkThatFailsOrIsStoppedLeavesNoFile) {
     } cases[] = {
         {"stopped", [&](const std::string&) { cancel = true; }, engine::OpenError::Cancelled},
         {"the source cut short under it", [](const std::string& source) { ASSERT_EQ(::truncate(source.c_str(), 9 << 20), 0); },
-         engine::OpenError::CannotRead},
+         engine::OpenError::Changed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
