@@ -358,17 +358,17 @@ int RunCommandLine(int argc, char** argv) {
     std::string fromText, toText, output, folder, partsText, everyText;
 
     std::vector<std::string> sources;  // info and check take many
-    CLI::App* info = app.add_subcommand("info", "Show a source's format, frames, duration and count of problems.");
+    CLI::App* info = app.add_subcommand("info", "Show each source's format, frames, duration and count of problems.");
     info->add_option("FILE", sources, "The AC3 or E-AC3 sources")->required()->expected(1, -1)->type_name("");
     info->add_flag("--json", json, "Print one JSON object a line, one per FILE");
     info->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
-    info->footer("Example:\n  quorvane-cli info --json film.ac3");
+    info->footer("Examples:\n  quorvane-cli info film.ac3\n  quorvane-cli info --json *.ac3");
 
-    CLI::App* check = app.add_subcommand("check", "Read every frame of a source and list what is wrong with it.");
+    CLI::App* check = app.add_subcommand("check", "Read every frame of each source and list what is wrong with it.");
     check->add_option("FILE", sources, "The AC3 or E-AC3 sources")->required()->expected(1, -1)->type_name("");
     check->add_flag("--json", json, "Print one JSON object a line, one per FILE");
     check->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
-    check->footer("Example:\n  quorvane-cli check film.ac3");
+    check->footer("Examples:\n  quorvane-cli check film.ac3\n  quorvane-cli check --json *.ac3");
 
     CLI::App* cut = app.add_subcommand("cut", "Write the frames from one time to another as a new file.");
     cut->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
