@@ -3,7 +3,10 @@
 // do, so scripts can sort files without parsing.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -35,17 +38,17 @@ void PrintJson(const engine::Source& source, const engine::CheckReport& report) 
     out["path"] = source.path();
     out["frames"] = report.units;
     out["problems"] = std::move(problems);
-    std::printf("%s\n", JsonText(out).c_str());
+    std::printf("%s\n", JsonLine(out).c_str());
 }
 
 void PrintTable(const engine::Source& source, const engine::CheckReport& report) {
     const std::size_t count = report.problems.size();
-    std::printf("%s: %lld frames, ", source.path().c_str(), static_cast<long long>(report.units));
+    std::printf("%s: %s, ", source.path().c_str(), Counted(report.units, "frame", "frames").c_str());
     if (count == 0) {
         std::printf("no problems\n");
         return;
     }
-    std::printf("%zu %s\n", count, count == 1 ? "problem" : "problems");
+    std::printf("%s\n", Counted(static_cast<long long>(count), "problem", "problems").c_str());
     std::printf("  %-12s  %12s  %10s  kind\n", "time", "offset", "length");
     for (const engine::StreamProblem& problem : report.problems)
         std::printf("  %-12s  %12lld  %10lld  %-9s  %s\n", engine::FormatClockMs(problem.tick).c_str(),
@@ -80,13 +83,17 @@ int CheckWholeSource(const engine::Source& source, engine::CheckReport& report) 
     return kExitFailed;
 }
 
-int RunCheck(const std::string& sourcePath, bool json) {
+namespace {
+
+// The check of one source: kExitOk clean, kExitCheckProblems, or
+// kExitCheckTrouble after its message; 128 + the signal that stopped it.
+int CheckOne(const std::string& sourcePath, bool json, const std::string& label) {
     // The source is opened and checked in one walk: the file is read once.
     engine::CancelFlag cancel{false};
     engine::CheckReport report;
     engine::OpenResult opened;
     {
-        ReadingLine line("checking", ShowProgress());
+        ReadingLine line(label.c_str(), ShowProgress());
         InterruptScope interrupts(cancel);
         opened = engine::OpenAndCheckSource(sourcePath, &report, &line, &cancel);
     }
@@ -104,7 +111,25 @@ int RunCheck(const std::string& sourcePath, bool json) {
         PrintJson(source, report);
     else
         PrintTable(source, report);
+    std::fflush(stdout);
     return report.problems.empty() ? kExitOk : kExitCheckProblems;
+}
+
+}  // namespace
+
+int RunCheck(const std::vector<std::string>& sourcePaths, bool json) {
+    int worst = kExitOk;
+    for (std::size_t i = 0; i < sourcePaths.size(); ++i) {
+        // "checking", or with several sources "checking 2 of 5".
+        const std::string label = sourcePaths.size() == 1 ? std::string("checking")
+                                                           : "checking " + std::to_string(i + 1) + " of " +
+                                                                 std::to_string(sourcePaths.size());
+        const int status = CheckOne(sourcePaths[i], json, label);
+        // Ctrl+C stops the whole run, not only the source being read.
+        if (status >= kExitSignalBase) return status;
+        worst = std::max(worst, status);
+    }
+    return worst;
 }
 
 }  // namespace cli

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <string>
 #include <system_error>
 
 #include "cli/Commands.h"
@@ -13,6 +15,7 @@
 #include "cli/RangeArgument.h"
 #include "cli/TimeArgument.h"
 #include "cutlist/Excerpt.h"
+#include "engine/StreamWalk.h"
 
 namespace cli {
 namespace {
@@ -26,70 +29,88 @@ Cut, split, check and repair AC3 and E-AC3 audio. Every output is made of
 whole frames copied from the source, so nothing is decoded or encoded again.
 
 Commands:
-  info FILE [--json]
+  info FILE... [--json]
       Show the format, sample rate, channels, bit rate, frames, duration
-      and first frame offset of FILE, from a reading of every frame, and
-      the count of problems met on the way: junk, frames cut short, a
-      truncated last frame, changes of stream. check lists them, with the
-      frames whose checksums fail, which info does not test.
-      Example: quorvane-cli info --json film.ac3
-  check FILE [--json]
-      Read every frame of FILE and list what is wrong with it: frames whose
-      checksums fail, frames cut short, junk between frames, a truncated
-      last frame, and changes of format. Exit status 0 for a clean FILE, 1
-      when there is any problem, 2 when FILE cannot be checked.
-      Example: quorvane-cli check film.ec3
+      and first frame offset of each FILE, from a reading of every frame,
+      and the count of problems met on the way: junk, frames cut short or
+      damaged, a truncated last frame, changes of stream. check lists
+      them, with the frames whose checksums fail, which info does not
+      test. Exit status 1 when any FILE cannot be read.
+      Example:
+        $ quorvane-cli info --json *.ac3
+  check FILE... [--json]
+      Read every frame of each FILE and list what is wrong with it: the
+      time, byte offset, length and kind of each problem. The kinds:
+@KINDS@
+      Exit status 0 when every FILE is clean, 1 when any has a problem,
+      2 when any cannot be checked.
+      Example:
+        $ quorvane-cli check film.ec3
   cut FILE --from TIME --to TIME -o OUT [--force] [--json]
       Write the frames from one time up to another into OUT.
-      Example: quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3
+      Example:
+        $ quorvane-cli cut film.ac3 --from 1:00 --to 2:30.5 -o scene.ac3
   cut FILE --range START-END [--range START-END ...] -o OUT [--force] [--json]
-  cut FILE --ranges LIST.csv -o OUT [--force] [--json]
       Write the frames of each range, joined in the order given, into OUT.
       --invert keeps what lies outside the ranges instead. With --each -d DIR
       in place of -o OUT each range (inverted, each gap) goes to a file of
-      its own: FILE_1.ac3, FILE_2.ac3 ..., or the range's name. LIST.csv
-      holds a range a line, start,end,name (the name optional), as a
-      spreadsheet saves it. Ranges may not overlap. Where a join puts frames
-      of another format, rate or layout next to each other, a note says so.
-      Examples: quorvane-cli cut rec.ac3 --range 0:00-12:30 --range 16:10-31:00 -o show.ac3
-                quorvane-cli cut rec.ac3 --invert --range 12:30-16:10 -o show.ac3
-                quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
+      its own: FILE_1.ac3, FILE_2.ac3 ..., or for a range with a name its
+      number and name, 1 Intro.ac3, 2 Part two.ac3 ..., cut short to fit
+      the file system. Ranges may not overlap. Where a join puts frames of
+      another format, rate or layout next to each other, a note says so.
+      Examples:
+        $ quorvane-cli cut rec.ac3 --range 0:00-12:30 --range 16:10-31:00 -o show.ac3
+        $ quorvane-cli cut rec.ac3 --invert --range 12:30-16:10 -o show.ac3
+  cut FILE --ranges LIST.csv -o OUT [--force] [--json]
+      The same with the ranges read from LIST.csv, a range a line,
+      start,end,name (the name optional), as a spreadsheet saves it.
+      Example:
+        $ quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
   split FILE --parts N -d DIR [--force] [--json]
       Split FILE into N parts of about equal size, in folder DIR.
-      Example: quorvane-cli split film.ac3 --parts 3 -d parts/
+      Example:
+        $ quorvane-cli split film.ac3 --parts 3 -d parts/
   split FILE --every TIME -d DIR [--force] [--json]
       Split FILE into parts TIME long; the last part takes the rest.
-      Example: quorvane-cli split film.ac3 --every 10:00 -d parts/
+      Example:
+        $ quorvane-cli split film.ac3 --every 10:00 -d parts/
   split FILE --at T1,T2,... -d DIR [--force] [--json]
       Split FILE at the times given, each later than the one before.
-      Example: quorvane-cli split film.ac3 --at 10:00,25:30.5 -d parts/
+      Example:
+        $ quorvane-cli split film.ac3 --at 10:00,25:30.5 -d parts/
   split FILE --chapters CHAPTERS -d DIR [--force] [--json]
       Split FILE where each chapter starts, from simple chapter text
       (CHAPTER01=00:00:00.000, CHAPTER01NAME=Intro) or Matroska XML
-      chapters; a part is named after its chapter when it has a name.
-      Example: quorvane-cli split film.ac3 --chapters chapters.xml -d parts/
+      chapters; a part whose chapter has a name is named after its number
+      and the name (1 Intro.ac3), the others as the parts of any split.
+      Example:
+        $ quorvane-cli split film.ac3 --chapters chapters.xml -d parts/
   delay FILE --by [-]TIME -o OUT [--force] [--json]
       Write FILE later by TIME, with that much silence in front, or earlier
       by -TIME, without its first frames; TIME is rounded to whole frames.
       A number alone needs its unit here: 200ms or 0.2s, not 200.
-      Example: quorvane-cli delay film.ac3 --by -0.5s -o synced.ac3
+      Example:
+        $ quorvane-cli delay film.ac3 --by -0.5s -o synced.ac3
   repair FILE -o OUT [--force] [--json]
       Check FILE and write a repaired copy of it into OUT: junk is dropped,
       and each damaged frame is replaced by a silent frame of its kind, so
       every other frame keeps its time; a frame cut short gets its time back.
       Lists what was replaced and where. A FILE with nothing to repair is
       said to be so, and OUT is not written.
-      Example: quorvane-cli repair capture.ac3 -o fixed.ac3
+      Example:
+        $ quorvane-cli repair capture.ac3 -o fixed.ac3
   join FILE FILE... -o OUT [--force] [--json]
       Write whole files one after the other into OUT, each after the first
       from its first frame, so that the parts of a split join into their
       source. Files of another format, sample rate or layout than the
       first, or whose last frame is cut off, are refused unless --force.
-      Example: quorvane-cli join film_0.ac3 film_1.ac3 -o film.ac3
+      Example:
+        $ quorvane-cli join film_0.ac3 film_1.ac3 -o film.ac3
   levels FILE [--json] [--per TIME]
       Decode FILE and show the peak and RMS level, in dBFS over all
       channels, of each second or each TIME; digital silence is -120.
-      Example: quorvane-cli levels --json --per 0.5 film.ac3
+      Example:
+        $ quorvane-cli levels --json --per 0.5 film.ac3
 
 Options:
   -o OUT, --output OUT
@@ -98,16 +119,18 @@ Options:
       split and cut --each write folders of files): everything else the
       tool says then goes to standard error, and standard output may not
       be a terminal.
-      Example: quorvane-cli cut film.ac3 --from 1:00 --to 2:00 -o - | ffplay -
+      Example:
+        $ quorvane-cli cut film.ac3 --from 1:00 --to 2:00 -o - | ffplay -
   -d DIR, --dir DIR
       The folder that split's parts and cut --each's files go to; it must
       exist.
   --json
-      Print one JSON object instead of text. For cut, split, delay, join
-      and repair it lists the outputs written, once all are written: each
-      output's path, frames, duration (seconds, and as text as the tool
-      prints it) and bytes. Not with -o -, whose standard output holds
-      the stream.
+      Print JSON instead of text. info and check print one object a line
+      for each FILE (JSON Lines), as soon as it is read. For cut, split,
+      delay, join and repair one object lists the outputs written, once
+      all are written: each output's path, frames, duration (seconds, and
+      as text as the tool prints it) and bytes. Not with -o -, whose
+      standard output holds the stream.
   -q, --quiet
       Print nothing on standard output (no list of outputs, no report) and
       no progress; errors still show, and the exit status says how it went.
@@ -151,10 +174,52 @@ Exit status:
   changed while it was read, or that is no AC3 or E-AC3 stream).
 )";
 
-// The top-level help, as written above.
+// The kinds of problem check reports, each with its meaning as the report
+// words it, one to a paragraph of its own: the name, then the meaning
+// from column 19, wrapped to that column. help2man makes each a tagged
+// paragraph of the manual page.
+std::string ProblemKinds() {
+    using Kind = engine::StreamProblem::Kind;
+    constexpr std::size_t kColumn = 19, kWidth = 78;
+    std::string text;
+    for (const Kind kind : {Kind::Crc, Kind::Short, Kind::Damaged, Kind::Junk, Kind::Truncated, Kind::Change}) {
+        std::string name = "        " + std::string(engine::ProblemKindName(kind));
+        name.resize(kColumn, ' ');
+        text += name;
+        std::size_t width = kColumn;  // of the line so far
+        bool lineEmpty = true;
+        std::istringstream meaning(engine::ProblemKindMeaning(kind));
+        std::string word;
+        while (meaning >> word) {
+            if (!lineEmpty && width + 1 + word.size() > kWidth) {
+                text += "\n" + std::string(kColumn, ' ');
+                width = kColumn;
+                lineEmpty = true;
+            }
+            if (!lineEmpty) {
+                text += ' ';
+                ++width;
+            }
+            text += word;
+            width += word.size();
+            lineEmpty = false;
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// The top-level help, as written above, with the kinds of problem in it.
+std::string HelpText() {
+    std::string help = kHelp;
+    const std::string marker = "@KINDS@\n";
+    if (const std::size_t at = help.find(marker); at != std::string::npos) help.replace(at, marker.size(), ProblemKinds());
+    return help;
+}
+
 class ToolHelp : public CLI::Formatter {
 public:
-    std::string make_help(const CLI::App*, std::string, CLI::AppFormatMode) const override { return kHelp; }
+    std::string make_help(const CLI::App*, std::string, CLI::AppFormatMode) const override { return HelpText(); }
 };
 
 // Checks a TIME option as it is parsed, so a bad one is a usage error.
@@ -224,14 +289,15 @@ std::int64_t Milliseconds(const std::string& text) { return ParseTime(text).mill
 // CLI11 looks for missing options before it looks at words it does not
 // know, so "cut film.ac3 --bogus" would be told that --from is missing.
 // The first word after the command that is none of its options, or a
-// second FILE, is named here first; nothing when there is none.
-std::string StrayWord(const CLI::App& command, int argc, char** argv) {
+// second FILE of a command that takes one, is named here first; nothing
+// when there is none.
+std::string StrayWord(const CLI::App& command, int argc, char** argv, bool manyFiles) {
     int files = 0;
     for (int i = 2; i < argc; ++i) {
         const std::string word = argv[i];
         if (word == "--") {  // the words after it are FILEs
             files += argc - i - 1;
-            if (files > 1) return std::string(argv[argc - 1]) + ": " + command.get_name() + " takes one FILE, and this is a second";
+            if (files > 1 && !manyFiles) return std::string(argv[argc - 1]) + ": " + command.get_name() + " takes one FILE, and this is a second";
             break;
         }
         if (word.size() > 1 && word[0] == '-') {
@@ -262,7 +328,7 @@ std::string StrayWord(const CLI::App& command, int argc, char** argv) {
             if (!valueAttached && option->get_expected_max() > 0) ++i;  // its value, which may begin with -
             continue;
         }
-        if (++files > 1)
+        if (++files > 1 && !manyFiles)
             return word + ": " + command.get_name() + " takes one FILE, and this is a second";
     }
     return {};
@@ -292,17 +358,18 @@ int RunCommandLine(int argc, char** argv) {
     bool quiet = false;
     std::string fromText, toText, output, folder, partsText, everyText;
 
-    CLI::App* info = app.add_subcommand("info", "Show a source's format, frames, duration and count of problems.");
-    info->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
-    info->add_flag("--json", json, "Print one JSON object");
+    std::vector<std::string> sources;  // info and check take many
+    CLI::App* info = app.add_subcommand("info", "Show each source's format, frames, duration and count of problems.");
+    info->add_option("FILE", sources, "The AC3 or E-AC3 sources")->required()->expected(1, -1)->type_name("");
+    info->add_flag("--json", json, "Print one JSON object a line, one per FILE");
     info->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
-    info->footer("Example:\n  quorvane-cli info --json film.ac3");
+    info->footer("Examples:\n  quorvane-cli info film.ac3\n  quorvane-cli info --json *.ac3");
 
-    CLI::App* check = app.add_subcommand("check", "Read every frame of a source and list what is wrong with it.");
-    check->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
-    check->add_flag("--json", json, "Print one JSON object");
+    CLI::App* check = app.add_subcommand("check", "Read every frame of each source and list what is wrong with it.");
+    check->add_option("FILE", sources, "The AC3 or E-AC3 sources")->required()->expected(1, -1)->type_name("");
+    check->add_flag("--json", json, "Print one JSON object a line, one per FILE");
     check->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
-    check->footer("Example:\n  quorvane-cli check film.ac3");
+    check->footer("Examples:\n  quorvane-cli check film.ac3\n  quorvane-cli check --json *.ac3");
 
     CLI::App* cut = app.add_subcommand("cut", "Write the frames from one time to another as a new file.");
     cut->add_option("FILE", source, "The AC3 or E-AC3 source")->required()->type_name("");
@@ -419,9 +486,11 @@ int RunCommandLine(int argc, char** argv) {
             return UsageError(std::string(argv[1]) + ": unknown option; options go after the command");
         if (argc > 1)
             for (const CLI::App* command : app.get_subcommands([](const CLI::App*) { return true; }))
-                // join takes many FILEs; the others one.
+                // join takes many FILEs, and so do info and check; the others one.
                 if (command->check_name(argv[1]) && command != join)
-                    if (const std::string stray = StrayWord(*command, argc, argv); !stray.empty())
+                    if (const std::string stray =
+                            StrayWord(*command, argc, argv, command == info || command == check);
+                        !stray.empty())
                         return UsageError(stray);
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -502,8 +571,8 @@ int RunCommandLine(int argc, char** argv) {
         levelsRequest.perMilliseconds = Milliseconds(perText);
         return RunLevels(levelsRequest);
     }
-    if (info->parsed()) return RunInfo(source, json);
-    if (check->parsed()) return RunCheck(source, json);
+    if (info->parsed()) return RunInfo(sources, json);
+    if (check->parsed()) return RunCheck(sources, json);
     if (cut->parsed() && manyRanges) {
         segments.sourcePath = source;
         segments.outputPath = output;

@@ -10,8 +10,11 @@
 
 namespace cli {
 
-int RunInfo(const std::string& sourcePath, bool json);
-int RunCheck(const std::string& sourcePath, bool json);
+// info and check take many sources: each gets its block of text, or its
+// JSON object on a line of its own (JSON Lines), in the order given. The
+// exit status is the worst of theirs.
+int RunInfo(const std::vector<std::string>& sourcePaths, bool json);
+int RunCheck(const std::vector<std::string>& sourcePaths, bool json);
 
 struct CutRequest {
     std::string sourcePath;

@@ -50,6 +50,10 @@ void Report(const std::string& path, const std::string& what) {
 
 void Report(const std::string& what) { std::fprintf(stderr, "%s: %s\n", kProgramName, what.c_str()); }
 
+std::string Counted(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string WithReason(const std::string& what, int error) {
     if (error == 0) return what;
     return what + ": " + std::strerror(error);

@@ -49,6 +49,9 @@ int StreamDescriptor();
 // stream, which the commands and their plans hold as an empty path.
 std::string OutputName(const std::string& path);
 
+// A count and its noun, in the singular for one: "1 frame", "2 frames".
+std::string Counted(long long count, const char* one, const char* many);
+
 // `what`, then the system's reason for `error` when there is one.
 std::string WithReason(const std::string& what, int error);
 

@@ -75,6 +75,7 @@ std::string DescribeProblems(const engine::Source& source) {
     static const Words kWords[] = {
         {Kind::Junk, "stretch of junk", "stretches of junk"},
         {Kind::Short, "frame cut short", "frames cut short"},
+        {Kind::Damaged, "damaged frame", "damaged frames"},
         {Kind::Crc, "frame whose checksum fails", "frames whose checksums fail"},
         {Kind::Truncated, "truncated last frame", "truncated last frames"},
         {Kind::Change, "change of stream", "changes of stream"},
@@ -84,7 +85,7 @@ std::string DescribeProblems(const engine::Source& source) {
     for (const Words& words : kWords) {
         const std::size_t count = counts[words.kind];
         if (count == 0) continue;
-        text += (first ? "" : ", ") + std::to_string(count) + " " + (count == 1 ? words.one : words.many);
+        text += (first ? "" : ", ") + Counted(static_cast<long long>(count), words.one, words.many);
         first = false;
     }
     return text + "; run " + kProgramName + " check " + ShellWord(source.path()) + " for the list)";
@@ -107,14 +108,22 @@ void PrintInfo(const engine::Source& source) {
 
 }  // namespace
 
-int RunInfo(const std::string& sourcePath, bool json) {
-    const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
-    if (!source) return kExitFailed;
-    if (json)
-        std::printf("%s\n", JsonText(InfoJson(*source)).c_str());
-    else
-        PrintInfo(*source);
-    return kExitOk;
+int RunInfo(const std::vector<std::string>& sourcePaths, bool json) {
+    int status = kExitOk;
+    for (const std::string& sourcePath : sourcePaths) {
+        const std::shared_ptr<const engine::Source> source = OpenOrReport(sourcePath);
+        if (!source) {
+            status = kExitFailed;
+            continue;
+        }
+        if (json)
+            std::printf("%s\n", JsonLine(InfoJson(*source)).c_str());
+        else
+            PrintInfo(*source);
+        // Each as soon as it is known, for a script reading along.
+        std::fflush(stdout);
+    }
+    return status;
 }
 
 }  // namespace cli

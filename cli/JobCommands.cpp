@@ -228,7 +228,7 @@ namespace {
 // them, and people should see by how much.
 Made DelayMade(const engine::Source& source, const engine::DelayPlan& delay) {
     const std::int64_t frames = delay.units < 0 ? -delay.units : delay.units;
-    const std::string amount = std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+    const std::string amount = Counted(frames, "frame", "frames");
     const std::string ticks = engine::FormatClockMs(delay.appliedTicks < 0 ? -delay.appliedTicks : delay.appliedTicks);
     if (delay.units > 0)
         return {delay.units, delay.appliedTicks, "; " + amount + " of silence (" + ticks + ") in front"};
@@ -253,7 +253,7 @@ std::vector<engine::StatedOutput> EqualParts(const std::string& sourcePath, long
     return parts;
 }
 
-std::string PartsWord(long long count) { return std::to_string(count) + (count == 1 ? " part" : " parts"); }
+std::string PartsWord(long long count) { return Counted(count, "part", "parts"); }
 
 }  // namespace
 
@@ -289,7 +289,7 @@ int RunSplit(const SplitRequest& request) {
         const engine::Source& source = *opened.source;
         const std::string refusal = "cannot be split into " + PartsWord(count) +
                                     " of about equal size: one would hold no frame (it has " +
-                                    std::to_string(source.unitCount()) + " frames)";
+                                    Counted(source.unitCount(), "frame", "frames") + ")";
         return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder), request.force,
                           request.json, refusal, {}, {}, &opened.drafts);
     }

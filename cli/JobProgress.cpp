@@ -20,7 +20,7 @@ OutputLength MeasureOutput(const engine::Source& source, const engine::PlannedOu
 std::string DescribeOutput(const engine::Source& source, const engine::PlannedOutput& output, const std::string& path,
                            std::int64_t madeUnits, std::int64_t madeTicks) {
     const OutputLength length = MeasureOutput(source, output, madeUnits, madeTicks);
-    return OutputName(path) + ": " + std::to_string(length.units) + (length.units == 1 ? " frame, " : " frames, ") +
+    return OutputName(path) + ": " + Counted(length.units, "frame", "frames") + ", " +
            engine::FormatClockMs(length.ticks);
 }
 

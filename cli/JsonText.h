@@ -14,4 +14,10 @@ inline std::string JsonText(const nlohmann::ordered_json& value) {
     return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+// The same on one line, for JSON Lines: one object a line, which a script
+// can read as each arrives.
+inline std::string JsonLine(const nlohmann::ordered_json& value) {
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include "cli/Commands.h"
 #include "cli/Diagnostics.h"
 #include "cli/Interrupt.h"
+#include "cli/JobProgress.h"
 #include "cli/OpenedSource.h"
 #include "engine/TimeUnits.h"
 #include "levels/Levels.h"
@@ -30,7 +31,7 @@ std::string DescribeLevelsError(const levels::Result& result, const engine::Sour
                                        : "ended before its frames did (did it shrink?)";
     case levels::Error::CannotDecode:
         return "the " + source.stream().FormatName() + " decoder cannot read it: " +
-               std::to_string(result.undecoded) + " of " + std::to_string(result.units) + " frames refused";
+               std::to_string(result.undecoded) + " of " + Counted(result.units, "frame", "frames") + " refused";
     case levels::Error::Cancelled: return "interrupted";
     }
     return "cannot measure";
@@ -47,6 +48,15 @@ int RunLevels(const LevelsRequest& request) {
     options.cancel = &cancel;
     levels::Result result;
     {
+        // "measuring  40.0%" on a terminal, by the units decoded; the
+        // chunks finish in any order, one report at a time.
+        ReadingLine line("measuring", ShowProgress());
+        const std::int64_t total = source->unitCount();
+        std::int64_t measured = 0;
+        options.onChunk = [&](const levels::ChunkReport& chunk) {
+            measured += chunk.lastUnit - chunk.firstUnit;
+            line.OnWalked(measured, total);
+        };
         InterruptScope interrupts(cancel);
         result = levels::Measure(*source, options);
     }
@@ -60,8 +70,9 @@ int RunLevels(const LevelsRequest& request) {
         return kExitFailed;
     }
     if (result.undecoded > 0)
-        Report(source->path(), "note: " + std::to_string(result.undecoded) + " of " + std::to_string(result.units) +
-                                   " frames could not be decoded (damaged); they count as no sound");
+        Report(source->path(), "note: " + std::to_string(result.undecoded) + " of " +
+                                   Counted(result.units, "frame", "frames") +
+                                   " could not be decoded (damaged); they count as no sound");
     const double per = static_cast<double>(request.perMilliseconds) / 1000;
     if (request.json) {
         nlohmann::ordered_json out;

@@ -24,10 +24,6 @@ namespace {
 
 using engine::Repair;
 
-std::string Count(std::int64_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 const char* ActionName(const Repair& repair) { return repair.action == Repair::Action::Dropped ? "dropped" : "replaced"; }
 
 const char* Explain(const Repair& repair) {
@@ -43,20 +39,20 @@ double Seconds(std::int64_t ticks) { return static_cast<double>(ticks) / engine:
 // The changes of stream the output keeps.
 std::string OutputNote(const engine::RepairPlan& plan) {
     std::string note;
-    if (plan.keptChanges > 0) note += "; " + Count(plan.keptChanges, "change", "changes") + " of stream kept";
+    if (plan.keptChanges > 0) note += "; " + Counted(plan.keptChanges, "change", "changes") + " of stream kept";
     return note;
 }
 
 void PrintText(const engine::Source& source, const engine::CheckReport& report, const engine::RepairPlan& plan,
                const std::string& outputPath) {
-    std::printf("%s: %lld frames, %s\n", source.path().c_str(), static_cast<long long>(report.units),
-                Count(static_cast<std::int64_t>(plan.repairs.size()), "repair", "repairs").c_str());
+    std::printf("%s: %s, %s\n", source.path().c_str(), Counted(report.units, "frame", "frames").c_str(),
+                Counted(static_cast<std::int64_t>(plan.repairs.size()), "repair", "repairs").c_str());
     std::printf("  %-12s  %12s  %10s  kind\n", "time", "offset", "length");
     for (const Repair& repair : plan.repairs)
         std::printf("  %-12s  %12lld  %10lld  %-9s  %s\n", engine::FormatClockMs(repair.tick).c_str(),
                     static_cast<long long>(repair.offset), static_cast<long long>(repair.length),
                     engine::ProblemKindName(repair.kind), Explain(repair));
-    std::printf("wrote %s: %s, %s%s\n", OutputName(outputPath).c_str(), Count(plan.units, "frame", "frames").c_str(),
+    std::printf("wrote %s: %s, %s%s\n", OutputName(outputPath).c_str(), Counted(plan.units, "frame", "frames").c_str(),
                 engine::FormatClockMs(plan.durationTicks).c_str(), OutputNote(plan).c_str());
 }
 
@@ -98,10 +94,10 @@ void PrintNothingToRepair(const engine::Source& source, const engine::CheckRepor
         PrintJson(source, report, nullptr, {});
         return;
     }
-    std::printf("%s: %lld frames, ", source.path().c_str(), static_cast<long long>(report.units));
+    std::printf("%s: %s, ", source.path().c_str(), Counted(report.units, "frame", "frames").c_str());
     if (!report.problems.empty())
         std::printf("%s of stream, ",
-                    Count(static_cast<std::int64_t>(report.problems.size()), "change", "changes").c_str());
+                    Counted(static_cast<std::int64_t>(report.problems.size()), "change", "changes").c_str());
     std::printf("nothing to repair\n");
 }
 

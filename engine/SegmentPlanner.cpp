@@ -81,20 +81,25 @@ std::int64_t SpanOf(const Source& source, const PlannedOutput& output) {
     return withLead ? span - source.firstFrameOffset() : span;
 }
 
-// Output names: each range's own when it has one, else `numbered(k)`;
-// a name taken already gets the number after it.
+// Output names: a range with a name is named after it, behind its number
+// from 1 ("01 Intro.ac3"), so that the names keep the order of the list;
+// the others are `numbered(k)`. A name taken already gets the number after
+// it. Every name fits kFileNameMax: a long one is cut short, never its
+// number nor its extension.
 template <typename Numbered>
 std::vector<std::string> OutputNames(const Source& source, const std::vector<UnitRange>& ranges,
                                      const Numbered& numbered) {
     const std::string extension = OutputExtension(source.stream().syntax, source.path());
+    const auto count = static_cast<long long>(ranges.size());
     std::vector<std::string> names;
     std::set<std::string> taken;
     for (std::size_t k = 0; k < ranges.size(); ++k) {
-        std::string name = SafeFileName(ranges[k].name, extension);
+        std::string name = NumberedFileName(ranges[k].name, static_cast<long long>(k) + 1, count, extension);
         if (name.empty()) name = numbered(k, extension);
         if (taken.count(name) > 0) {
             const std::string stem = WithoutExtension(name);
-            for (std::size_t n = 2; taken.count(name) > 0; ++n) name = stem + "_" + std::to_string(n) + extension;
+            for (std::size_t n = 2; taken.count(name) > 0; ++n)
+                name = FittedFileName(stem, "_" + std::to_string(n), extension);
         }
         taken.insert(name);
         names.push_back(std::move(name));

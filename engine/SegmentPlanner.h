@@ -57,9 +57,13 @@ struct SegmentPlan {
 };
 
 // The plan of `job`. Outputs of their own are named after the segment's
-// name (made safe) when it has one, else after the source with the
-// segment's number from 1: film_1.ac3 ... film_12.ac3, padded as the
-// parts of a split are (film_01.ac3 for 10 to 99 outputs).
+// number from 1 and its name (made safe) when it has one, so that the
+// names keep the list's order: "01 Intro.ac3", "02 Part two.ac3", the
+// number padded with zeros to the digits of the count; else after the
+// source with the number: film_1.ac3 ... film_12.ac3, padded as the parts
+// of a split are (film_01.ac3 for 10 to 99 outputs). Every name fits the
+// file system's limit (kFileNameMax): a long name is cut short, keeping
+// its number and extension, so that no output fails for its name.
 SegmentPlan PlanSegments(const Source& source, const SegmentJob& job);
 
 // A time to split at, with the name of the part it begins (a chapter's).
@@ -71,8 +75,9 @@ struct SplitPoint {
 // Parts between the split times, into `folder`: the first from the start,
 // the last to the end. The times must each be later than the one before
 // and lie inside the source (after its start, before its duration). A part
-// with a name is named after it, the others as the parts of any split
-// (film_0.ac3 ...); `firstName` names the first part.
+// with a name is named after its number from 1 and its name, as
+// PlanSegments names them ("1 Opening.ac3"), the others as the parts of
+// any split (film_0.ac3 ...); `firstName` names the first part.
 SegmentPlan PlanSplitAt(const Source& source, const std::vector<SplitPoint>& points, const std::string& folder,
                         const std::string& firstName = {});
 

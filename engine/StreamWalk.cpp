@@ -324,12 +324,12 @@ const char* ProblemKindName(StreamProblem::Kind kind) {
 const char* ProblemKindMeaning(StreamProblem::Kind kind) {
     switch (kind) {
     case StreamProblem::Kind::Crc: return "CRC error: the frame is whole but its data is damaged";
-    case StreamProblem::Kind::Short: return "frame cut short: its header claims bytes the next frame holds";
+    case StreamProblem::Kind::Short: return "a frame cut short: its header claims bytes the next frame holds";
     case StreamProblem::Kind::Damaged:
-        return "damaged frame: bytes as long as a whole frame, whose header was hit; it keeps its time";
-    case StreamProblem::Kind::Junk: return "junk: bytes that are no frame and take no time";
-    case StreamProblem::Kind::Truncated: return "truncated: the last frame runs past the end of the file";
-    case StreamProblem::Kind::Change: return "change: the format, rate, layout or bit rate changes here";
+        return "a whole frame's bytes whose header was hit: the frame keeps its time";
+    case StreamProblem::Kind::Junk: return "bytes that are no frame: they take no time";
+    case StreamProblem::Kind::Truncated: return "the last frame runs past the end of the file";
+    case StreamProblem::Kind::Change: return "the format, rate, layout or bit rate changes here";
     }
     return "?";
 }

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliHarness.h"
+#include "engine/StreamWalk.h"
 
 namespace clitest {
 namespace {
@@ -39,7 +40,6 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"--bogus"}, "--bogus: unknown option"},
         {{"info"}, "FILE is required"},
         {{"info", source, "--bogus"}, "--bogus"},
-        {{"info", source, "extra"}, "extra"},
         {{"cut", source, "--from", "10", "-o", out}, "--to"},
         {{"cut", source, "--from", "10", "--to", "20"}, "--output"},
         {{"cut", source, "--from", "1:75", "--to", "20", "-o", out}, "1:75: minutes and seconds"},
@@ -71,7 +71,9 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
         {{"cut", source, "--from", "1s", "--bogus=3"}, "--bogus: not an option of cut"},
         {{"split", source, "-x", "-d", dir}, "-x: not an option of split"},
         {{"cut", source, "second.ac3", "--from", "1s"}, "second.ac3: cut takes one FILE, and this is a second"},
-        {{"info", source, "--", "more.ac3"}, "more.ac3: info takes one FILE"},
+        {{"delay", source, "--", "more.ac3"}, "more.ac3: delay takes one FILE"},
+        // info and check take many FILEs, but only their own options.
+        {{"check", source, source, "--bogus"}, "--bogus: not an option of check"},
         {{"cut", source, "--from", "0", "--to", "1", "-o", ""}, "-o: the output name is empty"},
         {{"repair", source, "--force", "--output", ""}, "-o: the output name is empty"},
         {{"delay", source, "--by", "1s", "--output=", "--force"}, "-o: the output name is empty"},
@@ -109,15 +111,38 @@ TEST_F(CliTest, UsageErrorsExitTwoAndTouchNothing) {
 TEST_F(CliTest, HelpShowsEveryCommandWithAnExample) {
     const Result help = Run({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* piece :
-         {"info FILE", "check FILE", "cut FILE --from TIME --to TIME -o OUT", "split FILE --parts N -d DIR",
-          "split FILE --every TIME -d DIR", "Example: quorvane-cli info", "Example: quorvane-cli check",
-          "Example: quorvane-cli cut", "Example: quorvane-cli split film.ac3 --parts",
-          "Example: quorvane-cli split film.ac3 --every", "delay FILE --by [-]TIME -o OUT",
-          "Example: quorvane-cli delay", "repair FILE -o OUT [--force] [--json]", "Example: quorvane-cli repair",
-          "Exit status", "check answers as cmp and grep do: 0 a clean source, 1 problems found,\n  2 trouble",
-          "With -o - the stream goes to standard output", "141    the reader of -o - went away"})
+    // Each example on a line of its own, as a shell shows it.
+    const std::string example = "\n        $ quorvane-cli ";
+    for (const std::string& piece :
+         {std::string("  info FILE... [--json]\n"), std::string("  check FILE... [--json]\n"),
+          std::string("cut FILE --from TIME --to TIME -o OUT"), std::string("split FILE --parts N -d DIR"),
+          std::string("split FILE --every TIME -d DIR"), example + "info", example + "check", example + "cut",
+          example + "split film.ac3 --parts", example + "split film.ac3 --every",
+          std::string("delay FILE --by [-]TIME -o OUT"), example + "delay",
+          std::string("repair FILE -o OUT [--force] [--json]"), example + "repair", std::string("Exit status"),
+          std::string("check answers as cmp and grep do: 0 a clean source, 1 problems found,\n  2 trouble"),
+          std::string("With -o - the stream goes to standard output"),
+          std::string("141    the reader of -o - went away")})
         EXPECT_TRUE(Contains(help.out, piece)) << piece;
+    // check's help names every kind of problem with the meaning its report
+    // gives it, in a paragraph of its own (wrapped, so read without the
+    // line breaks).
+    using Kind = engine::StreamProblem::Kind;
+    for (const Kind kind : {Kind::Crc, Kind::Short, Kind::Damaged, Kind::Junk, Kind::Truncated, Kind::Change}) {
+        const std::string name = engine::ProblemKindName(kind);
+        const std::size_t at = help.out.find("\n        " + name + " ");
+        ASSERT_NE(at, std::string::npos) << name;
+        std::string paragraph;
+        for (std::size_t i = at + 9 + name.size(); i < help.out.size(); ++i) {
+            if (help.out[i] == '\n' && help.out.compare(i + 1, 19, std::string(19, ' ')) != 0) break;
+            if (help.out[i] == ' ' || help.out[i] == '\n') {
+                if (!paragraph.empty() && paragraph.back() != ' ') paragraph += ' ';
+            } else {
+                paragraph += help.out[i];
+            }
+        }
+        EXPECT_EQ(paragraph, std::string(engine::ProblemKindMeaning(kind)));
+    }
 
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
@@ -176,6 +201,66 @@ TEST_F(CliTest, InfoDescribesEachSource) {
              {std::string(c.format), std::to_string(c.sampleRate) + " Hz", std::string(c.layout),
               std::to_string(c.bitRate / 1000) + " kbit/s", std::to_string(c.frames), std::string(c.clock)})
             EXPECT_TRUE(Contains(text.out, piece)) << piece << " in\n" << text.out;
+    }
+}
+
+// info and check of many files: each file's block of text, or its JSON
+// object on a line of its own, in the order given, as each alone gives it;
+// a file that cannot be read is said and the others go on; the exit status
+// is the worst of theirs.
+TEST_F(CliTest, InfoAndCheckTakeManyFiles) {
+    const std::string clean = Media("tone48.ac3").string();
+    const std::string other = Media("surround48.ec3").string();
+    std::string bytes = ReadBytes(Media("tone48.ac3"));
+    bytes[5 * kFrame48 + 700] ^= 0x10;
+    const std::string damaged = Work("damaged.ac3").string();
+    WriteBytes(damaged, bytes);
+    const std::string missing = Work("missing.ac3").string();
+    const struct {
+        std::vector<std::string> files;
+        int info;   // info's exit status
+        int check;  // check's: 0 clean, 1 problems, 2 trouble
+    } cases[] = {
+        {{clean, other}, 0, 0},
+        {{clean, damaged, other}, 0, 1},
+        {{damaged, missing, clean}, 1, 2},
+        {{missing, clean}, 1, 2},
+    };
+    for (const auto& c : cases) {
+        for (const std::string command : {"info", "check"}) {
+            for (const bool asJson : {false, true}) {
+                std::vector<std::string> args{command};
+                if (asJson) args.push_back("--json");
+                std::string line;
+                for (const std::string& file : c.files) line += fs::path(file).filename().string() + " ";
+                SCOPED_TRACE(command + (asJson ? " --json " : " ") + line);
+                // What each file alone gives, one after the other.
+                std::string out, err;
+                for (const std::string& file : c.files) {
+                    std::vector<std::string> one = args;
+                    one.push_back(file);
+                    const Result alone = Run(one);
+                    out += alone.out;
+                    err += alone.err;
+                }
+                args.insert(args.end(), c.files.begin(), c.files.end());
+                const Result result = Run(args);
+                EXPECT_EQ(result.status, command == "info" ? c.info : c.check);
+                EXPECT_EQ(result.out, out);
+                EXPECT_EQ(result.err, err);
+                if (!asJson) continue;
+                // JSON Lines: each line one whole object, of the files read, in order.
+                std::vector<std::string> paths;
+                std::size_t from = 0;
+                for (std::size_t end; (end = result.out.find('\n', from)) != std::string::npos; from = end + 1)
+                    paths.push_back(json::parse(result.out.substr(from, end - from))["path"].get<std::string>());
+                EXPECT_EQ(from, result.out.size());
+                std::vector<std::string> read;
+                for (const std::string& file : c.files)
+                    if (file != missing) read.push_back(file);
+                EXPECT_EQ(paths, read);
+            }
+        }
     }
 }
 
@@ -953,6 +1038,65 @@ TEST_F(CliTest, ProgressShowsOnlyOnATerminal) {
     const Result quiet = Run({"split", Media("tone48.ac3").string(), "--parts", "3", "-d", dir.string(), "--force"});
     ASSERT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
+
+    // The commands that read a whole source show how far they are, and
+    // nothing into a pipe.
+    const std::string source = Media("noise48.ac3").string();
+    const struct {
+        std::vector<std::string> args;
+        std::vector<std::string> shown;
+    } readers[] = {
+        {{"levels", source}, {"measuring", "100.0%"}},
+        {{"check", source}, {"checking"}},
+        {{"check", source, Media("tone48.ac3").string()}, {"checking 1 of 2", "checking 2 of 2"}},
+    };
+    for (const auto& c : readers) {
+        SCOPED_TRACE(c.args[0] + " " + std::to_string(c.args.size()));
+        const Result onTerminal = RunOnTerminal(c.args);
+        ASSERT_EQ(onTerminal.status, 0) << onTerminal.err;
+        for (const std::string& piece : c.shown) EXPECT_TRUE(Contains(onTerminal.err, piece)) << onTerminal.err;
+        const Result piped = Run(c.args);
+        EXPECT_EQ(piped.status, 0);
+        EXPECT_EQ(piped.err, "");
+        EXPECT_EQ(piped.out, onTerminal.out);
+    }
+}
+
+// A count of one reads in the singular wherever the tool counts frames,
+// parts, problems or repairs.
+TEST_F(CliTest, CountsOfOneReadInTheSingular) {
+    const std::string noise = ReadBytes(Media("noise48.ac3"));
+    const std::string one = Work("one.ac3").string();
+    WriteBytes(one, noise.substr(0, kFrame48));
+    std::string broken = noise.substr(0, 2 * kFrame48);
+    broken[kFrame48 + 700] ^= 0x10;
+    const std::string damaged = Work("damaged.ac3").string();
+    WriteBytes(damaged, broken);
+    const std::string dir = Work("parts").string();
+    fs::create_directory(dir);
+    const std::string cut = Work("cut.ac3").string(), later = Work("later.ac3").string(),
+                      fixed = Work("fixed.ac3").string();
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::string said;  // on standard output, or on standard error when the job is refused
+    } cases[] = {
+        {{"check", one}, 0, one + ": 1 frame, no problems\n"},
+        {{"check", damaged}, 1, damaged + ": 2 frames, 1 problem\n"},
+        {{"cut", one, "--from", "0", "--to", "0.032", "-o", cut}, 0, "wrote " + cut + ": 1 frame, 00:00:00.032\n"},
+        {{"split", one, "--parts", "2", "-d", dir}, 1, "cannot be split into 2 parts of about equal size: one would "
+                                                       "hold no frame (it has 1 frame)"},
+        {{"delay", one, "--by", "32ms", "-o", later}, 0,
+         "wrote " + later + ": 2 frames, 00:00:00.064; 1 frame of silence (00:00:00.032) in front\n"},
+        {{"repair", damaged, "-o", fixed}, 0, damaged + ": 2 frames, 1 repair\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        const Result result = Run(c.args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string& said = c.status == 0 || c.args[0] == "check" ? result.out : result.err;
+        EXPECT_TRUE(Contains(said, c.said)) << said;
+    }
 }
 
 // -q: every command does its work and says nothing on standard output,

@@ -144,8 +144,8 @@ TEST_F(SegmentCliTest, RangesAndChaptersComeFromFiles) {
     fs::create_directory(dir);
     Result result = Run({"cut", path_, "--ranges", list, "--each", "-d", dir.string()});
     ASSERT_EQ(result.status, 0) << result.err;
-    ASSERT_EQ(Names(dir), (std::vector<std::string>{"Opening, part 1.ac3", "capture_2.ac3"}));
-    EXPECT_TRUE(ReadBytes(dir / "Opening, part 1.ac3") == Bytes(10, 20));
+    ASSERT_EQ(Names(dir), (std::vector<std::string>{"1 Opening, part 1.ac3", "capture_2.ac3"}));
+    EXPECT_TRUE(ReadBytes(dir / "1 Opening, part 1.ac3") == Bytes(10, 20));
     EXPECT_TRUE(ReadBytes(dir / "capture_2.ac3") == Bytes(1000, end));
     const std::string joined = Work("joined.ac3").string();
     result = Run({"cut", path_, "--ranges", list, "-o", joined});
@@ -171,9 +171,10 @@ TEST_F(SegmentCliTest, RangesAndChaptersComeFromFiles) {
         result = Run({"split", path_, "--chapters", chapters, "-d", parts.string()});
         ASSERT_EQ(result.status, 0) << result.err;
         // 20 s starts unit 625; 31.05 s is in unit 970.
-        ASSERT_EQ(Names(parts), (std::vector<std::string>{"Break.ac3", "Intro.ac3", "capture_2.ac3"}));
-        EXPECT_TRUE(ReadBytes(parts / "Intro.ac3") == Bytes(0, 625));
-        EXPECT_TRUE(ReadBytes(parts / "Break.ac3") == Bytes(625, 970));
+        // The names keep the chapters' order.
+        ASSERT_EQ(Names(parts), (std::vector<std::string>{"1 Intro.ac3", "2 Break.ac3", "capture_2.ac3"}));
+        EXPECT_TRUE(ReadBytes(parts / "1 Intro.ac3") == Bytes(0, 625));
+        EXPECT_TRUE(ReadBytes(parts / "2 Break.ac3") == Bytes(625, 970));
         EXPECT_TRUE(ReadBytes(parts / "capture_2.ac3") == Bytes(970, end));
     }
 }
@@ -231,6 +232,45 @@ TEST_F(SegmentCliTest, BadListsAndChaptersAreRefusedByLine) {
         EXPECT_LT(result.err.size(), 1000u);
         EXPECT_EQ(result.out, "");
         EXPECT_TRUE(Names(dir).empty());
+    }
+}
+// Names as long as a file system takes, on the real one: every output is
+// named before the first is written, each cut short to 255 bytes with its
+// number and extension kept, so the whole set is written, or nothing.
+TEST_F(SegmentCliTest, LongNamesAreCutShortSoEveryOutputIsWritten) {
+    Load(fixtures::kCaptureFormats[0]);
+    const std::string e = "\xC3\xA9";  // é
+    std::string accents;
+    for (int i = 0; i < 140; ++i) accents += e;
+    const struct {
+        const char* what;
+        std::string name;   // both ranges'
+        std::string stem;   // what is left of it in each file's name, behind its number
+    } cases[] = {
+        {"ASCII, one byte too long with its number", std::string(251, 'n'), std::string(249, 'n')},
+        {"far too long", std::string(400, 'n'), std::string(249, 'n')},
+        // 249 bytes hold 124 of the two-byte letters, not half of the 125th.
+        {"UTF-8", accents, accents.substr(0, 248)},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string list = Work("long" + std::to_string(run) + ".csv").string();
+        WriteBytes(list, Clock(ref_->Tick(10)) + "," + Clock(ref_->Tick(20)) + "," + c.name + "\n" +
+                             Clock(ref_->Tick(30)) + "," + Clock(ref_->Tick(40)) + "," + c.name + "\n");
+        const fs::path dir = Work("long" + std::to_string(run++));
+        fs::create_directory(dir);
+        const Result result = Run({"cut", path_, "--ranges", list, "--each", "-d", dir.string()});
+        ASSERT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const std::vector<std::string> expected = {"1 " + c.stem + ".ac3", "2 " + c.stem + ".ac3"};
+        ASSERT_EQ(Names(dir), expected);
+        for (const std::string& name : expected) {
+            EXPECT_LE(name.size(), 255u);
+            EXPECT_TRUE(Contains(result.out, "wrote " + (dir / name).string() + ": ")) << result.out;
+        }
+        EXPECT_TRUE(ReadBytes(dir / expected[0]) == Bytes(10, 20));
+        EXPECT_TRUE(ReadBytes(dir / expected[1]) == Bytes(30, 40));
     }
 }
 

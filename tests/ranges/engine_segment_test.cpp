@@ -275,12 +275,21 @@ TEST(SegmentPlanTest, NamesEachOutputAfterItsSegmentOrItsNumber) {
         {"ten", ten,
          {"capture_01.ec3", "capture_02.ec3", "capture_03.ec3", "capture_04.ec3", "capture_05.ec3", "capture_06.ec3",
           "capture_07.ec3", "capture_08.ec3", "capture_09.ec3", "capture_10.ec3"}},
+        // A name keeps the segment's place in the list in front of it.
         {"named", {{0, s, "Intro"}, {2 * s, 3 * s, {}}, {4 * s, 5 * s, "Act 1: the call / answer?"}},
-         {"Intro.ec3", "capture_2.ec3", "Act 1_ the call _ answer_.ec3"}},
-        // Names that come out the same get the number after them; a name
-        // of nothing fit to be a name is numbered.
+         {"1 Intro.ec3", "capture_2.ec3", "3 Act 1_ the call _ answer_.ec3"}},
+        {"ten named", [&] {
+             std::vector<engine::Segment> named = ten;
+             named[0].name = "Intro";
+             named[9].name = "End";
+             return named;
+         }(),
+         {"01 Intro.ec3", "capture_02.ec3", "capture_03.ec3", "capture_04.ec3", "capture_05.ec3", "capture_06.ec3",
+          "capture_07.ec3", "capture_08.ec3", "capture_09.ec3", "10 End.ec3"}},
+        // The same name twice stays apart by its number; a name of nothing
+        // fit to be a name is numbered.
         {"same names", {{0, s, "Scene"}, {2 * s, 3 * s, "Scene"}, {4 * s, 5 * s, " .. "}, {6 * s, 7 * s, "Scene"}},
-         {"Scene.ec3", "Scene_2.ec3", "capture_3.ec3", "Scene_3.ec3"}},
+         {"1 Scene.ec3", "2 Scene.ec3", "capture_3.ec3", "4 Scene.ec3"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +321,64 @@ TEST(SafeFileNameTest, KeepsWhatAFileNameMayHold) {
          "a" + [] { std::string s; for (int i = 0; i < 125; ++i) s += "é"; return s; }() + ".ac3"},
     };
     for (const auto& c : cases) EXPECT_EQ(engine::SafeFileName(c.name, ".ac3"), c.safe) << c.name;
+}
+
+// Names that would not fit the file system (255 bytes) are cut short before
+// anything is written, never their number, their extension or a UTF-8
+// sequence, and stay apart.
+TEST(SafeFileNameTest, LongNamesFitWithTheirNumberAndExtension) {
+    const auto repeat = [](const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string name;
+        std::string expected;
+    } cases[] = {
+        {"short", engine::NumberedFileName("Part two", 2, 12, ".ac3"), "02 Part two.ac3"},
+        {"no width to pad", engine::NumberedFileName("Intro", 1, 9, ".ec3"), "1 Intro.ec3"},
+        {"nothing fit to be a name", engine::NumberedFileName(" .. ", 1, 2, ".ac3"), ""},
+        {"fits exactly", engine::NumberedFileName(std::string(249, 'x'), 1, 2, ".ac3"),
+         "1 " + std::string(249, 'x') + ".ac3"},
+        {"cut", engine::NumberedFileName(std::string(300, 'x'), 1, 2, ".ac3"), "1 " + std::string(249, 'x') + ".ac3"},
+        {"cut behind a wider number", engine::NumberedFileName(std::string(300, 'x'), 7, 100, ".eac3"),
+         "007 " + std::string(246, 'x') + ".eac3"},
+        // 249 bytes of room hold 124 of "é" (2 bytes each), not half of one.
+        {"cut before a sequence", engine::NumberedFileName(repeat("é", 200), 2, 2, ".ac3"),
+         "2 " + repeat("é", 124) + ".ac3"},
+        // Cut right after a space: the space goes, as at any end.
+        {"cut at a space", engine::NumberedFileName(std::string(248, 'x') + " tail", 1, 2, ".ac3"),
+         "1 " + std::string(248, 'x') + ".ac3"},
+        {"part of a long source", engine::PartFileName("/m/" + std::string(251, 'a') + ".ac3", 0, 3, ".ac3"),
+         std::string(249, 'a') + "_0.ac3"},
+        {"part of a long UTF-8 source", engine::PartFileName("/m/" + repeat("€", 90) + ".ec3", 11, 12, ".ec3"),
+         repeat("€", 82) + "_11.ec3"},
+        {"part of a short source", engine::PartFileName("/m/film.ac3", 7, 10, ".ac3"), "film_07.ac3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.name, c.expected);
+        EXPECT_LE(c.name.size(), engine::kFileNameMax);
+    }
+}
+
+TEST(SegmentPlanTest, LongNamesOfEachSegmentFitAndStayApart) {
+    const Opened opened = OpenCapture("tv_one_break", fixtures::kCaptureFormats[0], 0);
+    ASSERT_TRUE(opened.source);
+    const std::int64_t s = engine::kTicksPerSecond;
+    const std::string longName(251, 'n');
+    const engine::SegmentPlan plan = engine::PlanSegments(
+        *opened.source, {{{0, s, longName}, {2 * s, 3 * s, longName}, {4 * s, 5 * s, longName + "!"}}, false, true, {},
+                         "/out"});
+    ASSERT_EQ(plan.planned.error, PlanError::None);
+    const std::vector<std::string> expected = {"1 " + std::string(249, 'n') + ".ac3",
+                                               "2 " + std::string(249, 'n') + ".ac3",
+                                               "3 " + std::string(249, 'n') + ".ac3"};
+    std::vector<std::string> files;
+    for (const engine::PlannedOutput& output : plan.planned.plan.outputs) files.push_back(output.path.substr(5));
+    EXPECT_EQ(files, expected);
 }
 
 // ---------------------------------------------------------------------------
@@ -346,8 +413,8 @@ TEST(SplitAtTest, NamedPartsAndRefusals) {
         engine::PlanSplitAt(*opened.source, {{10 * s, "Chapter 2"}, {20 * s, {}}}, "/out", "Opening");
     ASSERT_EQ(plan.planned.error, PlanError::None);
     ASSERT_EQ(plan.planned.plan.outputs.size(), 3u);
-    EXPECT_EQ(plan.planned.plan.outputs[0].path, "/out/Opening.ac3");
-    EXPECT_EQ(plan.planned.plan.outputs[1].path, "/out/Chapter 2.ac3");
+    EXPECT_EQ(plan.planned.plan.outputs[0].path, "/out/1 Opening.ac3");
+    EXPECT_EQ(plan.planned.plan.outputs[1].path, "/out/2 Chapter 2.ac3");
     EXPECT_EQ(plan.planned.plan.outputs[2].path, "/out/capture_2.ac3");
     // No time at all: the whole source in one part.
     plan = engine::PlanSplitAt(*opened.source, {}, "/out");
