@@ -12,7 +12,10 @@
 namespace application {
 namespace {
 
-constexpr char kMagic[8] = {'Q', 'V', 'L', 'E', 'V', 'E', 'L', '1'};
+// The format's number goes up when the levels of a source would come out
+// differently: 2 since damaged frames hold their time, which moves every
+// slice after them in a damaged source.
+constexpr char kMagic[8] = {'Q', 'V', 'L', 'E', 'V', 'E', 'L', '2'};
 
 // The fixed part of a cache file, before the path and the slices.
 struct Header {

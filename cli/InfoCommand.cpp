@@ -1,5 +1,6 @@
 // info: what a source is, as the engine measured it on opening: the walk
 // of every frame, with the problems it met on the way.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
@@ -17,6 +18,15 @@
 namespace cli {
 namespace {
 
+// Frames the walk found damaged that keep their time in the frame count:
+// frames cut short, and frames whose header was hit.
+long long DamagedFrames(const engine::Source& source) {
+    using Kind = engine::StreamProblem::Kind;
+    return std::count_if(source.damage().begin(), source.damage().end(), [](const engine::StreamProblem& problem) {
+        return problem.kind == Kind::Damaged || problem.kind == Kind::Short;
+    });
+}
+
 nlohmann::ordered_json InfoJson(const engine::Source& source) {
     const engine::StreamParameters& stream = source.stream();
     nlohmann::ordered_json info;
@@ -28,6 +38,7 @@ nlohmann::ordered_json InfoJson(const engine::Source& source) {
     info["bitrate"] = stream.bitRate;
     info["frames"] = source.unitCount();
     info["duration"] = source.durationSeconds();
+    info["damaged_frames"] = DamagedFrames(source);
     info["first_frame_offset"] = source.firstFrameOffset();
     info["size"] = source.size();
     info["dependent_substreams"] = stream.dependentSubstreams;
@@ -101,6 +112,7 @@ void PrintInfo(const engine::Source& source) {
     std::printf("  bit rate     %s\n", Kilobits(stream.bitRate).c_str());
     std::printf("  frames       %lld\n", static_cast<long long>(source.unitCount()));
     std::printf("  duration     %s\n", engine::FormatClockMs(source.durationTicks()).c_str());
+    std::printf("  damaged      %s\n", Counted(DamagedFrames(source), "frame", "frames").c_str());
     std::printf("  first frame  at byte %lld\n", static_cast<long long>(source.firstFrameOffset()));
     std::printf("  size         %lld bytes\n", static_cast<long long>(source.size()));
     std::printf("  problems     %s\n", DescribeProblems(source).c_str());

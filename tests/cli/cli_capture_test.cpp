@@ -107,6 +107,7 @@ std::string ProblemsLine(const CaptureCase& capture, const std::string& path) {
         const char* many;
     } words[] = {{Kind::Junk, "stretch of junk", "stretches of junk"},
                  {Kind::Short, "frame cut short", "frames cut short"},
+                 {Kind::Damaged, "damaged frame", "damaged frames"},
                  {Kind::Change, "change of stream", "changes of stream"}};
     std::string named;
     for (const auto& w : words) {
@@ -127,6 +128,10 @@ TEST_P(CliCaptureTest, InfoSaysWhatTheWalkFound) {
     EXPECT_EQ(info["first_frame_offset"], ref_->Leading());
     EXPECT_EQ(info["size"], ref_->Size());
     EXPECT_EQ(info["problems"], capture_->problems.size());
+    // Damaged frames keep their time: they are among the frames counted.
+    EXPECT_EQ(info["damaged_frames"], std::count_if(capture_->problems.begin(), capture_->problems.end(), [](fixtures::Kind kind) {
+                  return kind == fixtures::Kind::Damaged || kind == fixtures::Kind::Short;
+              }));
 
     const Result text = Run({"info", path_});
     ASSERT_EQ(text.status, 0) << text.err;

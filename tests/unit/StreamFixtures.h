@@ -222,6 +222,38 @@ inline BruteForceWalk WalkByBytes(const Bytes& bytes) {
     return walk;
 }
 
+// A recording damaged as recordings are, every way at once: a frame whose
+// header was hit, a frame zeroed from its start, a frame cut short, a CRC
+// error, and 300 bytes of junk put in front of a frame. Each hits the unit
+// of the recording named here.
+inline constexpr std::size_t kHeaderHit = 40;
+inline constexpr std::size_t kZeroed = 80;
+inline constexpr std::size_t kCutShort = 120;
+inline constexpr std::size_t kCrc = 160;
+inline constexpr std::size_t kJunkBefore = 200;
+
+struct EveryDamage {
+    Bytes original;
+    // The recording's units: where each starts in it, and when.
+    BruteForceWalk recording;
+    Bytes bytes;
+};
+
+// The damage is done the last first, so that each lands where the
+// recording's units say.
+inline EveryDamage WithEveryDamage(const Bytes& recording) {
+    EveryDamage damaged{recording, WalkByBytes(recording), recording};
+    const auto at = [&](std::size_t unit) { return static_cast<std::size_t>(damaged.recording.units.at(unit).offset); };
+    const auto size = [&](std::size_t unit) { return at(unit + 1) - at(unit); };
+    Bytes& b = damaged.bytes;
+    b = WithInserted(b, at(kJunkBefore), Junk(300));
+    b = WithByteFlipped(b, at(kCrc) + size(kCrc) / 2);
+    b = WithoutBytes(b, at(kCutShort) + size(kCutShort) / 3, 100);
+    std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at(kZeroed)), 64, 0);
+    b = WithByteFlipped(b, at(kHeaderHit) + 1);
+    return damaged;
+}
+
 // Bytes that cannot be read from `failFrom` on.
 class FailingSource final : public engine::ByteSource {
 public:

@@ -26,40 +26,17 @@ namespace {
 using fixtures::Bytes;
 using Kind = engine::StreamProblem::Kind;
 
-// Where each kind of damage goes: the unit it hits in the recording.
-constexpr std::size_t kHeaderHit = 40;
-constexpr std::size_t kZeroed = 80;
-constexpr std::size_t kCutShort = 120;
-constexpr std::size_t kCrc = 160;
-constexpr std::size_t kJunkBefore = 200;
+using fixtures::kCrc;
+using fixtures::kCutShort;
+using fixtures::kHeaderHit;
+using fixtures::kJunkBefore;
+using fixtures::kZeroed;
 constexpr std::size_t kCutFrom = 300;
-
-struct Damaged {
-    Bytes original;
-    // The recording's units: where each starts in it, and when.
-    fixtures::BruteForceWalk recording;
-    Bytes bytes;
-};
-
-// Every damage at once, the last first so that each lands where the
-// recording's units say.
-Damaged DamageOf(const Bytes& recording) {
-    Damaged damaged{recording, fixtures::WalkByBytes(recording), recording};
-    const auto at = [&](std::size_t unit) { return static_cast<std::size_t>(damaged.recording.units.at(unit).offset); };
-    const auto size = [&](std::size_t unit) { return at(unit + 1) - at(unit); };
-    Bytes& b = damaged.bytes;
-    b = fixtures::WithInserted(b, at(kJunkBefore), fixtures::Junk(300));
-    b = fixtures::WithByteFlipped(b, at(kCrc) + size(kCrc) / 2);
-    b = fixtures::WithoutBytes(b, at(kCutShort) + size(kCutShort) / 3, 100);
-    std::fill_n(b.begin() + static_cast<std::ptrdiff_t>(at(kZeroed)), 64, 0);
-    b = fixtures::WithByteFlipped(b, at(kHeaderHit) + 1);
-    return damaged;
-}
 
 class DamagedTimeline : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(DamagedTimeline, EveryUnitKeepsTheTimeItWasRecordedAt) {
-    const Damaged damaged = DamageOf(fixtures::ReadMedia(GetParam()));
+    const fixtures::EveryDamage damaged = fixtures::WithEveryDamage(fixtures::ReadMedia(GetParam()));
     const fixtures::BruteForceWalk& recording = damaged.recording;
     engine::MemorySource memory(damaged.bytes);
     const engine::OpenResult opened = engine::OpenSourceFrom(memory, "damaged");
