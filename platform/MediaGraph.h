@@ -57,6 +57,10 @@ public:
     // the controls and the positions fail. Fails only when an open was
     // started already or the graph cannot start one at all.
     virtual Status StartOpen(const std::string& path) = 0;
+    // Before an open: the file's sound only, none of its pictures or
+    // subtitles. For an AC3 source, which a player may take for video when
+    // its first bytes are no frame.
+    virtual void PlaySoundOnly() = 0;
 
     // From now on, whenever events are waiting, the graph tells `window`
     // (PreviewWindow::PostGraphNotify, from whichever thread the event came

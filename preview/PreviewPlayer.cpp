@@ -29,8 +29,9 @@ void PreviewPlayer::ShowMessage(const std::string& text) {
     services_.ui.MessageBox({BoxKind::Ownerless, "Message", text, BoxButtons::Ok, BoxIcon::None});
 }
 
-bool PreviewPlayer::Open(const std::string& path) {
+bool PreviewPlayer::Open(const std::string& path, bool soundOnly) {
     path_ = path;
+    soundOnly_ = soundOnly;
     state_ = PlayerState::Opening;
     playWhenReady_ = false;
     CreatePreviewWindow();
@@ -51,6 +52,7 @@ bool PreviewPlayer::BuildGraph(const std::string& path) {
     graph_ = std::move(made.value());
     // The events first: they tell when the build is done.
     graph_->SetNotifyWindow(window_.get());
+    if (soundOnly_) graph_->PlaySoundOnly();
     // The dialog goes on meanwhile; the graph's Ready or CannotPlay brings
     // the outcome to FinishOpen.
     if (!graph_->StartOpen(path)) {

@@ -56,8 +56,9 @@ public:
 
     // --- The graph (PreviewPlayer.cpp) ---
     // Puts the window up and starts building the graph for `path`: true
-    // when it is Opening, false when nothing was opened.
-    bool Open(const std::string& path);
+    // when it is Opening, false when nothing was opened. `soundOnly` plays
+    // none of the file's pictures (an AC3 source).
+    bool Open(const std::string& path, bool soundOnly = false);
     void Play();
     void Pause();
     void Stop();
@@ -144,6 +145,7 @@ private:
     platform::UiServices* dialog_;
     PreviewMemory& memory_;
     std::string path_;
+    bool soundOnly_ = false;  // none of the file's pictures
     PlayerState state_ = PlayerState::Closed;
     bool hasVideo_ = false;
     bool fullScreen_ = false;

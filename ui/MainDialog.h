@@ -198,7 +198,9 @@ public:
 
     // --- Preview controls (ui/PreviewControls.cpp) ---
     // A new preview of `path`: false when the player opened nothing.
-    bool CreatePreview(const std::string& path);
+    // `soundOnly` for the source, an AC3 stream: none of its bytes is a
+    // picture, whatever a player may take them for.
+    bool CreatePreview(const std::string& path, bool soundOnly = false);
     // The preview player, or null.
     PreviewPlayer* Preview() const { return m_preview.get(); }
     void DestroyPreview();

@@ -150,7 +150,7 @@ void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& o
     // The segments' rows are placed on the new source's frames.
     ShowSegments();
     DestroyPreview();
-    CreatePreview(opening->Path());
+    CreatePreview(opening->Path(), true);
     // The strip shows the whole of the new source, its levels as they come.
     stripView_.SetSource(session_.Source());
     stripPosition_ = 0;

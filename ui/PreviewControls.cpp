@@ -36,11 +36,11 @@ platform::MediaTime MediaTimeOfTicks(std::int64_t ticks) {
 // source the player cannot play stays open all the same: it can still be
 // cut and split. The player says once why it cannot play it and closes; a
 // closed player stays until the source goes, its controls doing nothing.
-bool MainDialog::CreatePreview(const std::string& path) {
+bool MainDialog::CreatePreview(const std::string& path, bool soundOnly) {
     m_preview = std::make_unique<PreviewPlayer>(services_, &Ui(), m_previewMemory);
     if (const std::shared_ptr<const engine::Source>& source = session_.Source())
         m_preview->SetKnownDuration(MediaTimeOfTicks(source->durationTicks()));
-    if (m_preview->Open(path)) return true;
+    if (m_preview->Open(path, soundOnly)) return true;
     DestroyPreview();
     return false;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 
 namespace platform {
@@ -39,12 +40,29 @@ gint64 DiscoverDuration(const gchar* uri) {
     return duration;
 }
 
+// The sink pictures go to, of the program's choosing rather than whatever
+// autovideosink picks (some sinks it may pick, DirectFB's among them, crash
+// without a display): X11's where there is a display, for the preview
+// window to take; where there is none, a sink that shows nothing but keeps
+// the picture in time with the sound.
+GstElement* MakeVideoSink() {
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        for (const char* name : {"xvimagesink", "ximagesink"})
+            if (GstElement* sink = gst_element_factory_make(name, nullptr)) return sink;
+    }
+    GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+    if (sink != nullptr) g_object_set(sink, "sync", TRUE, nullptr);
+    return sink;
+}
+
 }  // namespace
 
 GstPlaybackGraph::GstPlaybackGraph() {
     playbin_ = gst_element_factory_make("playbin", nullptr);
     if (playbin_ == nullptr) return;
     gst_object_ref_sink(playbin_);
+    if (GstElement* sink = MakeVideoSink()) g_object_set(playbin_, "video-sink", sink, nullptr);
     bus_ = gst_element_get_bus(playbin_);
     gst_bus_set_sync_handler(bus_, &GstPlaybackGraph::OnBusMessage, this, nullptr);
 }
@@ -186,6 +204,16 @@ Status GstPlaybackGraph::Open(const std::string& path) {
 
 Status GstPlaybackGraph::StartOpen(const std::string& path) { return BeginOpen(path, true); }
 
+void GstPlaybackGraph::PlaySoundOnly() {
+    if (playbin_ == nullptr || openStarted_) return;
+    // playbin's GstPlayFlags: video 1, audio 2, text 4.
+    constexpr guint kVideo = 1, kText = 4;
+    guint flags = 0;
+    g_object_get(playbin_, "flags", &flags, nullptr);
+    g_object_set(playbin_, "flags", flags & ~(kVideo | kText), nullptr);
+    soundOnly_ = true;
+}
+
 Status GstPlaybackGraph::BeginOpen(const std::string& path, bool announce) {
     if (playbin_ == nullptr) return Fail("GStreamer has no playbin element");
     if (openStarted_) return Fail("the graph has opened a file already");
@@ -229,7 +257,8 @@ void GstPlaybackGraph::FinishOpen(gchar* uri, GstStateChangeReturn change, bool 
         gint audio = 0, video = 0;
         g_object_get(playbin_, "n-audio", &audio, "n-video", &video, nullptr);
         if (audio + video == 0) failure = "the file holds no stream that can be played";
-        hasVideo_ = video > 0;
+        // playbin counts the pictures it was told to leave out too.
+        hasVideo_ = video > 0 && !soundOnly_;
     }
     if (!failure) {
         gint64 duration = -1;

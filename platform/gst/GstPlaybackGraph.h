@@ -42,6 +42,7 @@ public:
     // played, or when prerolling takes longer than 10 s.
     Status Open(const std::string& path) override;
     Status StartOpen(const std::string& path) override;
+    void PlaySoundOnly() override;
 
     void SetNotifyWindow(PreviewWindow* window) override;
     std::optional<GraphEvent> NextEvent(std::chrono::milliseconds wait) override;
@@ -133,6 +134,7 @@ private:
 
     // Written by the open before it is published, then kept on the
     // user-interface thread only.
+    bool soundOnly_ = false;  // told to leave the pictures out
     bool hasVideo_ = false;
     VideoSize videoSize_;
     std::optional<VideoRect> videoRect_;  // under mutex_

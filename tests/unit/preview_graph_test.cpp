@@ -219,6 +219,43 @@ TEST_F(PlaybackGraphTest, TheVideoAnswersOnlyForVideo) {
     EXPECT_EQ(*rect, (VideoRect{0, 32, 1280, 960}));
 }
 
+// Pictures go to a sink the program chooses, never one autovideosink picks
+// (DirectFB's, which it may pick on a desktop, crashes without a display):
+// with no display, one that shows nothing. Told to play sound only, the
+// graph has no picture even for a file with one, and an AC3 stream whose
+// first bytes are no frame plays as sound, with no picture.
+TEST_F(PlaybackGraphTest, PicturesGoWhereTheProgramSaysOrNowhere) {
+    auto clip = MakeGraph();
+    ASSERT_NE(clip, nullptr);
+    GstElement* sink = nullptr;
+    g_object_get(dynamic_cast<platform::GstPlaybackGraph&>(*clip).Pipeline(), "video-sink", &sink, nullptr);
+    ASSERT_NE(sink, nullptr);
+    EXPECT_STREQ(GST_OBJECT_NAME(gst_element_get_factory(sink)), "fakesink");
+    gst_object_unref(sink);
+
+    clip->PlaySoundOnly();
+    ASSERT_TRUE(clip->Open(MediaPath("clip.mkv")));
+    EXPECT_FALSE(clip->HasVideo());
+    EXPECT_FALSE(clip->NativeVideoSize());
+    EXPECT_TRUE(clip->Play());
+
+    test::TempFolder folder;
+    const std::string junkFirst = folder / "junk-first.ac3";
+    std::vector<std::uint8_t> bytes(300);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 37 + 11);
+    std::ifstream in(MediaPath("noise48.ac3"), std::ios::binary);
+    bytes.insert(bytes.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ofstream(junkFirst, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+    auto source = MakeGraph();
+    ASSERT_NE(source, nullptr);
+    source->PlaySoundOnly();
+    const platform::Status opened = source->Open(junkFirst);
+    ASSERT_TRUE(opened) << opened.reason();
+    EXPECT_FALSE(source->HasVideo());
+    EXPECT_TRUE(source->Play());
+}
+
 TEST_F(PlaybackGraphTest, SeeksExactlyAndStopsCuedAtTheStart) {
     auto graph = OpenGraph(MediaPath("tone48.ac3"));
     ASSERT_NE(graph, nullptr);
