@@ -66,9 +66,10 @@ public:
 
     // An item of the window menu (the title bar's menu) was chosen.
     virtual void OnWindowMenu(unsigned command) = 0;
-    virtual void OnClose() = 0;   // the close box, Alt+F4
-    virtual void OnOK() = 0;      // Enter outside a push button
-    virtual void OnCancel() = 0;  // Esc
+    // The close box, Alt+F4. Enter and Esc never end the dialog: Enter
+    // presses the focused button or does nothing, Esc closes the topmost box
+    // or menu, which take it themselves.
+    virtual void OnClose() = 0;
     virtual void OnHelpKey() = 0; // F1
     virtual void OnPaint(bool minimized) = 0;
     // A message posted with UiServices::PostMessage.

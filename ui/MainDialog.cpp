@@ -161,17 +161,6 @@ void MainDialog::OnWindowMenu(unsigned command) {
     if ((command & 0xFFF0) == platform::kWindowMenuClose) OnClose();
 }
 
-// Enter ends the dialog once the times and the count of parts hold
-// numbers.
-void MainDialog::OnOK() {
-    const std::optional<application::CutForm> cut = ReadCutForm();
-    if (!cut) return;
-    session_.SetOutputFile(cut->outputFile);
-    if (ReadEqualPartsForm()) Ui().CloseMainDialog(platform::DialogEnd::Accepted);
-}
-
-void MainDialog::OnCancel() { Ui().CloseMainDialog(platform::DialogEnd::Cancelled); }
-
 // F1 does nothing: help is the "Help" button.
 void MainDialog::OnHelpKey() {}
 

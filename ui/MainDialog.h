@@ -46,8 +46,6 @@ public:
     void OnSliderButton(int id, bool down) override;
     void OnWindowMenu(unsigned command) override;
     void OnClose() override;
-    void OnOK() override;
-    void OnCancel() override;
     void OnHelpKey() override;
     void OnPaint(bool minimized) override;
     void OnPostedMessage(unsigned message, int param) override;

@@ -79,10 +79,9 @@ DialogEnd ScriptedUi::RunMainDialog(DialogHandler& handler) {
     paintPending_ = true;  // the first display paints the dialog
     Settle();
     if (scenario_ && !ended_) scenario_();
-    if (!ended_) {
-        handler.OnCancel();
-        Settle();
-    }
+    // The scenario's end ends a dialog still open, as a session that
+    // ends does: with no close steps and no question.
+    if (!ended_) CloseMainDialog(DialogEnd::Cancelled);
     handler.OnDestroy();
     handler_ = nullptr;
     out_ << "exit " << static_cast<int>(end_) << '\n';

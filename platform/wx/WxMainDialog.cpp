@@ -793,16 +793,16 @@ void WxMainDialog::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const int modifiers = event.GetModifiers();
     if (key == WXK_ESCAPE && modifiers == wxMOD_NONE) {
-        handler_->OnCancel();
+        // Boxes and menus take their own Esc; the main window is never
+        // closed by it, wherever its focus is.
     } else if (key == WXK_F1 && modifiers == wxMOD_NONE) {
         handler_->OnHelpKey();
     } else if (key == WXK_SPACE && modifiers == wxMOD_ALT) {
         ShowWindowMenu(wxPoint(0, 0));
     } else if ((key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && modifiers == wxMOD_NONE &&
                !dynamic_cast<wxButton*>(FindFocus())) {
-        // Enter on a push button presses it; anywhere else it is the
-        // dialog's OK.
-        handler_->OnOK();
+        // Enter on a push button presses it; anywhere else it does
+        // nothing, and never ends the program.
     } else if (Shortcut shortcut{}; ShortcutOf(event, shortcut)) {
         // In an edit these keys move the caret and type; only Ctrl+O is
         // the dialog's there too.

@@ -2,7 +2,7 @@
 # The about box, reached as a Linux user reaches a window's commands: a
 # right click on the dialog's background opens the window menu, whose last
 # item is "About Quorvane". Esc closes the box; Esc in the main dialog then
-# ends the program without its close steps, so no settings are written.
+# closes nothing: only its close box ends the program.
 source "$GUI_DIR/common.bash"
 
 start_program
@@ -26,10 +26,12 @@ press "$about" Escape
 window_gone '^About Quorvane$' || fail "Esc did not close the about box"
 xdotool search --onlyvisible --name '^Quorvane$' >/dev/null || fail "the main dialog went with the about box"
 
-# Esc in the main dialog: the dialog ends as cancelled.
+# Esc in the main dialog closes nothing; its close box ends the program.
 press "$WID" Escape
+sleep 0.5
+xdotool search --onlyvisible --name '^Quorvane$' >/dev/null || fail "Esc in the main dialog ended the program"
+close_box "$WID"
 status=0
 wait_program || status=$?
 [ "$status" -eq 0 ] || fail "the program ended with status $status"
-[ ! -f "$SETTINGS" ] || fail "Esc ran the close steps: $SETTINGS was written"
 echo "about: the window menu opens the about box; see $BUILD/gui-about.png"

@@ -246,10 +246,10 @@ struct Driver {
         } else if (command == "slide" && ReadInt(in, n)) {
             ui.Slide(static_cast<int>(n));
         } else if (command == "key" && in >> word) {
-            if (word == "esc")
-                dialog->OnCancel();
-            else if (word == "enter")
-                dialog->OnOK();
+            // Esc and Enter (with the focus on an edit) do nothing in the
+            // main dialog: nothing there ends it but its close.
+            if (word == "esc" || word == "enter")
+                ui.Settle();
             else if (word == "f1")
                 dialog->OnHelpKey();
             else if (auto shortcut = ShortcutNamed(word)) {
