@@ -158,6 +158,18 @@ public:
     // Invert, or one file / one file per segment, was clicked: the output
     // row follows (a file, or a folder).
     void OnSegmentsOutputChoice();
+    // A recording's work when another began to open: at the open's end,
+    // whatever still stands as it stood is the recording before's and is
+    // cleared, and what the user changed meanwhile stays.
+    struct RecordingWork {
+        std::vector<std::string> fields;  // as kRecordingFields lists them
+        std::vector<engine::Segment> segments;
+        bool invert = false;
+    };
+    RecordingWork CurrentWork();
+    // A newly opened recording's fields, list and Invert as at the start,
+    // where they still stand as they did in `before`.
+    void StartClean(const RecordingWork& before);
     void OnSaveCutList();
     void OnLoadCutList();
     void OnLoadChapters();
@@ -257,6 +269,7 @@ private:
 
     platform::Services& services_;
     application::Session session_;
+    std::optional<RecordingWork> workBeforeOpen_;
     application::SegmentList segments_;
     ui::DialogJobPorts jobPorts_{*this};
     // The level strip: its view, the levels measured, a measure under way

@@ -1,5 +1,8 @@
 // "Open AC3": choosing a source and making it the dialog's one source.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "engine/PartNames.h"
 #include "engine/PathNames.h"
@@ -53,6 +56,8 @@ std::string WalkLine(int percent) { return ui::FormatText(ui::kReadingEveryFrame
 
 void MainDialog::OpenSourcePath(const std::string& path) {
     CancelOpen();
+    workBeforeOpen_.reset();
+    if (session_.Source()) workBeforeOpen_ = CurrentWork();
     const std::shared_ptr<application::SourceOpening> opening = session_.BeginOpen(path);
     // The name at once; the time comes with the walk's end.
     Ui().SetControlText(res::IDC_FILE_INFO, engine::ExtractFileName(path));
@@ -66,6 +71,52 @@ void MainDialog::OpenSourcePath(const std::string& path) {
             opening->Walk([&](int percent) { post([show, percent] { show(percent); }); });
         },
         [this, opening] { FinishOpen(opening); });
+}
+
+namespace {
+
+// The fields of a recording's work, each with what it holds at the start
+// (the output's is the one last chosen, filled in by StartClean).
+struct RecordingField {
+    int id;
+    const char* clean;
+};
+constexpr RecordingField kRecordingFields[] = {
+    {res::IDC_START_HOUR, "0"}, {res::IDC_START_MINUTE, "0"}, {res::IDC_START_SECOND, "0"},
+    {res::IDC_END_HOUR, "0"},   {res::IDC_END_MINUTE, "0"},   {res::IDC_END_SECOND, "0"},
+    {res::IDC_SEGMENT_NAME, ""}, {res::IDC_OUTPUT_FILE, nullptr},
+};
+
+bool SameSegments(const std::vector<engine::Segment>& a, const std::vector<engine::Segment>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const engine::Segment& x, const engine::Segment& y) {
+        return x.startTick == y.startTick && x.endTick == y.endTick && x.name == y.name;
+    });
+}
+
+}  // namespace
+
+MainDialog::RecordingWork MainDialog::CurrentWork() {
+    RecordingWork work;
+    for (const RecordingField& field : kRecordingFields) work.fields.push_back(Ui().GetControlText(field.id));
+    work.segments = segments_.Segments();
+    work.invert = Ui().IsRadioChecked(res::IDC_INVERT_SEGMENTS);
+    return work;
+}
+
+// Another recording starts clean: the times, segments and Invert of the
+// one before are not its own, and one Start would cut it at them. The
+// output is the one last chosen, not one typed for the recording before.
+void MainDialog::StartClean(const RecordingWork& before) {
+    const RecordingWork now = CurrentWork();
+    for (std::size_t i = 0; i < std::size(kRecordingFields); ++i) {
+        if (now.fields[i] != before.fields[i]) continue;
+        const char* clean = kRecordingFields[i].clean;
+        Ui().SetControlText(kRecordingFields[i].id, clean != nullptr ? std::string(clean) : session_.OutputFile());
+    }
+    if (SameSegments(now.segments, before.segments)) segments_.Assign({});
+    if (now.invert == before.invert) Ui().SetRadioChecked(res::IDC_INVERT_SEGMENTS, false);
+    // The output row follows Invert.
+    if (Ui().IsRadioChecked(res::IDC_MODE_BY_FRAME)) OnModeByFrame();
 }
 
 void MainDialog::ShowSourceLabel() {
@@ -104,10 +155,12 @@ bool MainDialog::WaitForOpen() {
 }
 
 void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& opening) {
+    const std::string previousPath = session_.Source() ? session_.Source()->path() : std::string();
     // Nothing when the walk was cancelled, replaced by another or waited
     // for already.
     const std::optional<application::OpenOutcome> outcome = session_.FinishOpen(opening);
     if (!outcome) return;
+    const std::optional<RecordingWork> before = std::exchange(workBeforeOpen_, std::nullopt);
     // The source's label: the new one's, or the one that stays.
     ShowSourceLabel();
     switch (outcome->refusal) {
@@ -135,9 +188,9 @@ void MainDialog::FinishOpen(const std::shared_ptr<application::SourceOpening>& o
     }
 
     // The source, its label and the stream line have moved to the new file;
-    // the part size, the output's extension and the preview follow. What the
-    // user typed in the fields meanwhile stays.
+    // the part size, the output's extension and the preview follow.
     const engine::Source& source = *session_.Source();
+    if (before && source.path() != previousPath) StartClean(*before);
     UpdatePartSizeLabel(PartCountField());
     // An output named for a stream takes the new source's kind of
     // extension: E-AC3 is not written under .ac3.
