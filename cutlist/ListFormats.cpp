@@ -94,9 +94,16 @@ bool LooksLikeMark(std::string_view line) {
     const std::string_view t = words[0].text;
     std::size_t at = 0;
     while (at < t.size() && IsDigit(t[at])) ++at;
-    return at > 0 && at + 5 < t.size() && t[at] == ':' && IsDigit(t[at + 1]) && IsDigit(t[at + 2]) &&
-           t[at + 3] == ':' && IsDigit(t[at + 4]) && IsDigit(t[at + 5]) &&
-           (at + 6 == t.size() || t[at + 6] == '.') && line.find(',') == std::string_view::npos;
+    if (!(at > 0 && at + 5 < t.size() && t[at] == ':' && IsDigit(t[at + 1]) && IsDigit(t[at + 2]) &&
+          t[at + 3] == ':' && IsDigit(t[at + 4]) && IsDigit(t[at + 5])))
+        return false;
+    if (at + 6 == t.size()) return true;
+    // The frame within the second, after a dot; a comma would make it a
+    // CSV's clock time.
+    if (t[at + 6] != '.' || at + 7 == t.size()) return false;
+    for (std::size_t i = at + 7; i < t.size(); ++i)
+        if (!IsDigit(t[i])) return false;
+    return true;
 }
 
 Mark ReadMark(std::string_view line, double fps) {
@@ -269,7 +276,7 @@ RangeListResult ParseRangeList(std::string_view text, std::string_view fileName,
         return result;
     }
     case ListFormat::VdrMarks: {
-        std::optional<std::int64_t> open;
+        std::int64_t openMilliseconds = 0;  // of the mark waiting for its pair
         int openLine = 0;
         for (const TextLine& line : lines) {
             if (IsBlank(line.text)) continue;
@@ -278,15 +285,15 @@ RangeListResult ParseRangeList(std::string_view text, std::string_view fileName,
                                              " at column 1 is not");
             const Mark mark = ReadMark(line.text, framesPerSecond);
             if (!mark.milliseconds) return fail(line.number, mark.error);
-            if (!open) {
-                open = mark.milliseconds;
+            if (openLine == 0) {
+                openMilliseconds = *mark.milliseconds;
                 openLine = line.number;
                 continue;
             }
-            result.ranges.push_back({*open, *mark.milliseconds, {}, openLine});
-            open.reset();
+            result.ranges.push_back({openMilliseconds, *mark.milliseconds, {}, openLine});
+            openLine = 0;
         }
-        if (open) result.oddMarkLine = openLine;
+        result.oddMarkLine = openLine;
         return result;
     }
     }
