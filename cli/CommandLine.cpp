@@ -63,11 +63,23 @@ Commands:
       Examples:
         $ quorvane-cli cut rec.ac3 --range 0:00-12:30 --range 16:10-31:00 -o show.ac3
         $ quorvane-cli cut rec.ac3 --invert --range 12:30-16:10 -o show.ac3
-  cut FILE --ranges LIST.csv -o OUT [--force] [--json]
-      The same with the ranges read from LIST.csv, a range a line,
-      start,end,name (the name optional), as a spreadsheet saves it.
+  cut FILE --ranges LIST [--fps FPS] -o OUT [--force] [--json]
+      The same with the ranges read from LIST, known by its content and
+      name: a CSV, start,end,name a line (times as clock times or seconds,
+      the name optional), as a spreadsheet saves it; a Kodi/MPlayer EDL,
+      start end action in seconds (actions 0 and 3 are ranges, the others
+      are skipped and counted); the commercial flagger's frame list
+      (FILE PROCESSING COMPLETE ... FRAMES AT 2500, then startFrame
+      endFrame a line); or VDR marks, H:MM:SS.FF a line at FPS frames a
+      second (25 unless --fps), each pair of marks a range. Frame times
+      are taken to the nearest millisecond.
       Example:
         $ quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
+  cut FILE --breaks [--invert] -o OUT [--force] [--json]
+      The breaks that breaks proposes as the ranges: with --invert the
+      programme without them, in one command.
+      Example:
+        $ quorvane-cli cut rec.ac3 --breaks --invert -o show.ac3
   split FILE --parts N -d DIR [--force] [--json]
       Split FILE into N parts of about equal size, in folder DIR.
       Example:
@@ -108,6 +120,21 @@ Commands:
       first, or whose last frame is cut off, are refused unless --force.
       Example:
         $ quorvane-cli join film_0.ac3 film_1.ac3 -o film.ac3
+  breaks FILE [--json] [--silence LEVEL,LENGTH] [--changes-only] [--edl OUT]
+      Propose the ad breaks of a TV recording: each stretch whose layout
+      or bit rate differs from the programme's (the stream that holds
+      most of the time), from the unit where the stream changes to the
+      unit where it changes back, with why. Then every change of stream,
+      and every silence, at least LENGTH below LEVEL (-50dB,0.3s unless
+      --silence), from a decoding of every frame, as edges to look at;
+      --changes-only skips the decoding. --json prints one object:
+      breaks (start, end, why), changes (time, from, to) and silences
+      (start, end), times in seconds at frame starts. --edl and --csv
+      also write the breaks as an EDL (action 3) or a CSV cut list, each
+      replaced only with --force.
+      Examples:
+        $ quorvane-cli breaks rec.ac3
+        $ quorvane-cli breaks rec.ac3 --changes-only --edl rec.edl
   levels FILE [--json] [--per TIME]
       Decode FILE and show the peak and RMS level, in dBFS over all
       channels, of each second or each TIME; digital silence is -120.
