@@ -1,5 +1,6 @@
 #include "cutlist/ListFormats.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cutlist/ClockTime.h"
@@ -267,11 +268,21 @@ RangeListResult ParseRangeList(std::string_view text, std::string_view fileName,
             if (words.size() != 2)
                 return fail(line.number, "a frame list line is startFrame endFrame: " + QuotedExcerpt(line.text) +
                                              " has " + std::to_string(words.size()) + " fields");
+            // Frames far past any recording are refused before they
+            // could overflow.
+            constexpr std::int64_t kMaxFrame = 1'000'000'000'000;
             const std::optional<std::int64_t> start = WholeNumber(words[0].text);
-            if (!start) return fail(line.number, FieldError("the start frame", words[0], line.text, "not a frame number"));
+            if (!start || *start > kMaxFrame)
+                return fail(line.number, FieldError("the start frame", words[0], line.text, "not a frame number"));
             const std::optional<std::int64_t> end = WholeNumber(words[1].text);
-            if (!end) return fail(line.number, FieldError("the end frame", words[1], line.text, "not a frame number"));
-            result.ranges.push_back({FrameMilliseconds(*start, rate100), FrameMilliseconds(*end, rate100), {}, line.number});
+            if (!end || *end > kMaxFrame)
+                return fail(line.number, FieldError("the end frame", words[1], line.text, "not a frame number"));
+            const std::int64_t startMs = FrameMilliseconds(*start, rate100);
+            const std::int64_t endMs = FrameMilliseconds(*end, rate100);
+            if (startMs > kMaxClockMilliseconds || endMs > kMaxClockMilliseconds)
+                return fail(line.number, "frame " + std::to_string(std::max(*start, *end)) +
+                                             " lies past any recording at this frame rate");
+            result.ranges.push_back({startMs, endMs, {}, line.number});
         }
         return result;
     }
