@@ -72,7 +72,8 @@ Commands:
       (FILE PROCESSING COMPLETE ... FRAMES AT 2500, then startFrame
       endFrame a line); or VDR marks, H:MM:SS.FF a line at FPS frames a
       second (25 unless --fps), each pair of marks a range. Frame times
-      are taken to the nearest millisecond.
+      are taken to the nearest millisecond. An EDL and a frame list name
+      the adverts (--invert keeps the programme); VDR marks what to keep.
       Example:
         $ quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
   cut FILE --breaks [--invert] -o OUT [--force] [--json]
@@ -123,8 +124,8 @@ Commands:
   breaks FILE [--json] [--silence LEVEL,LENGTH] [--changes-only] [--edl OUT]
       Propose the ad breaks of a TV recording: each stretch whose layout
       or bit rate differs from the programme's (the stream that holds
-      most of the time), from the unit where the stream changes to the
-      unit where it changes back, with why. Then every change of stream,
+      most of the time), from the frame where the stream changes to the
+      frame where it changes back, with why. Then every change of stream,
       and every silence, at least LENGTH below LEVEL (-50dB,0.3s unless
       --silence), from a decoding of every frame, as edges to look at;
       --changes-only skips the decoding. --json prints one object:
