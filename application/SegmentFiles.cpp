@@ -5,6 +5,7 @@
 #include "application/SegmentList.h"
 #include "cutlist/CutList.h"
 #include "cutlist/ListFile.h"
+#include "cutlist/ListFormats.h"
 #include "engine/TimeUnits.h"
 
 namespace application {
@@ -41,7 +42,7 @@ SegmentFileResult Failed(Error error, const std::optional<cutlist::ParseError>& 
 SegmentFileResult LoadCutListFile(const std::string& path) {
     std::string text;
     if (const Error error = ReadListFile(path, text); error != Error::None) return Failed(error);
-    const cutlist::CutListResult list = cutlist::ParseCutList(text);
+    const cutlist::RangeListResult list = cutlist::ParseRangeList(text, path);
     if (list.error) return Failed(Error::BadLine, list.error);
     if (list.ranges.empty()) return Failed(Error::NoSegment);
     SegmentFileResult result;

@@ -15,7 +15,9 @@
 #include "cli/RangeArgument.h"
 #include "cli/TimeArgument.h"
 #include "cutlist/Excerpt.h"
+#include "cutlist/ListFormats.h"
 #include "engine/StreamWalk.h"
+#include "levels/Silences.h"
 
 namespace cli {
 namespace {
@@ -61,11 +63,24 @@ Commands:
       Examples:
         $ quorvane-cli cut rec.ac3 --range 0:00-12:30 --range 16:10-31:00 -o show.ac3
         $ quorvane-cli cut rec.ac3 --invert --range 12:30-16:10 -o show.ac3
-  cut FILE --ranges LIST.csv -o OUT [--force] [--json]
-      The same with the ranges read from LIST.csv, a range a line,
-      start,end,name (the name optional), as a spreadsheet saves it.
+  cut FILE --ranges LIST [--fps FPS] -o OUT [--force] [--json]
+      The same with the ranges read from LIST, known by its content and
+      name: a CSV, start,end,name a line (times as clock times or seconds,
+      the name optional), as a spreadsheet saves it; a Kodi/MPlayer EDL,
+      start end action in seconds (actions 0 and 3 are ranges, the others
+      are skipped and counted); the commercial flagger's frame list
+      (FILE PROCESSING COMPLETE ... FRAMES AT 2500, then startFrame
+      endFrame a line); or VDR marks, H:MM:SS.FF a line at FPS frames a
+      second (25 unless --fps), each pair of marks a range. Frame times
+      are taken to the nearest millisecond. An EDL and a frame list name
+      the adverts (--invert keeps the programme); VDR marks what to keep.
       Example:
         $ quorvane-cli cut film.ac3 --ranges scenes.csv --each -d scenes/
+  cut FILE --breaks [--invert] -o OUT [--force] [--json]
+      The breaks that breaks proposes as the ranges: with --invert the
+      programme without them, in one command.
+      Example:
+        $ quorvane-cli cut rec.ac3 --breaks --invert -o show.ac3
   split FILE --parts N -d DIR [--force] [--json]
       Split FILE into N parts of about equal size, in folder DIR.
       Example:
@@ -106,6 +121,21 @@ Commands:
       first, or whose last frame is cut off, are refused unless --force.
       Example:
         $ quorvane-cli join film_0.ac3 film_1.ac3 -o film.ac3
+  breaks FILE [--json] [--silence LEVEL,LENGTH] [--changes-only] [--edl OUT]
+      Propose the ad breaks of a TV recording: each stretch whose layout
+      or bit rate differs from the programme's (the stream that holds
+      most of the time), from the frame where the stream changes to the
+      frame where it changes back, with why. Then every change of stream,
+      and every silence, at least LENGTH below LEVEL (-50dB,0.3s unless
+      --silence), from a decoding of every frame, as edges to look at;
+      --changes-only skips the decoding. --json prints one object:
+      breaks (start, end, why), changes (time, from, to) and silences
+      (start, end), times in seconds at frame starts. --edl and --csv
+      also write the breaks as an EDL (action 3) or a CSV cut list, each
+      replaced only with --force.
+      Examples:
+        $ quorvane-cli breaks rec.ac3
+        $ quorvane-cli breaks rec.ac3 --changes-only --edl rec.edl
   levels FILE [--json] [--per TIME]
       Decode FILE and show the peak and RMS level, in dBFS over all
       channels, of each second or each TIME; digital silence is -120.
@@ -261,6 +291,24 @@ CLI::Validator TimeListValidator() {
         "");
 }
 
+CLI::Validator SilenceValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::string error;
+            return levels::ParseSilenceOptions(text, &error) ? std::string() : cutlist::Excerpt(text) + ": " + error;
+        },
+        "");
+}
+
+CLI::Validator FpsValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            std::string error;
+            return cutlist::ParseFrameRate(text, &error) ? std::string() : cutlist::Excerpt(text) + ": " + error;
+        },
+        "");
+}
+
 CLI::Validator CountValidator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
@@ -378,16 +426,27 @@ int RunCommandLine(int argc, char** argv) {
     CLI::Option* to =
         cut->add_option("--to", toText, "Where the output ends")->check(TimeValidator(false))->type_name("TIME");
     SegmentRequest segments;
+    std::string fpsText;
     // One value an occurrence: FILE may follow.
     CLI::Option* range = cut->add_option("--range", segments.ranges, "A range to keep; give as many as you like")
                              ->allow_extra_args(false)
                              ->take_all()
                              ->check(RangeValidator())
                              ->type_name("START-END");
-    CLI::Option* ranges = cut->add_option("--ranges", segments.rangesFile, "The ranges to keep, from a CSV file")
-                              ->type_name("LIST.csv");
+    CLI::Option* ranges =
+        cut->add_option("--ranges", segments.rangesFile,
+                        "The ranges to keep, from a list file: CSV, EDL, a frame list or VDR marks")
+            ->type_name("LIST");
+    CLI::Option* fpsOption =
+        cut->add_option("--fps", fpsText, "The frame rate of a VDR marks list (default 25)")
+            ->check(FpsValidator())
+            ->type_name("FPS");
+    CLI::Option* breaksOption =
+        cut->add_flag("--breaks", segments.breaks, "The breaks that breaks proposes, as the ranges");
     range->excludes(from)->excludes(to);
     ranges->excludes(from)->excludes(to);
+    breaksOption->excludes(from)->excludes(to)->excludes(range)->excludes(ranges);
+    fpsOption->needs(ranges);
     CLI::Option* each = cut->add_flag("--each", segments.each, "One file per range, into DIR");
     CLI::Option* invert = cut->add_flag("--invert", segments.invert, "Keep what lies outside the ranges instead");
     CLI::Option* cutOutput =
@@ -455,6 +514,27 @@ int RunCommandLine(int argc, char** argv) {
     join->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
     join->footer("Example:\n  quorvane-cli join part1.ac3 part2.ac3 -o whole.ac3");
 
+    BreaksRequest breaksRequest;
+    std::string silenceText;
+    CLI::App* breaks =
+        app.add_subcommand("breaks", "Propose the ad breaks of a recording, and show its changes and silences.");
+    breaks->add_option("FILE", breaksRequest.sourcePath, "The AC3 or E-AC3 source")->required()->type_name("");
+    breaks->add_flag("--json", breaksRequest.json, "Print one JSON object");
+    CLI::Option* silenceOption =
+        breaks->add_option("--silence", silenceText, "A silence: below this level for this long (-50dB,0.3s)")
+            ->check(SilenceValidator())
+            ->type_name("LEVEL,LENGTH");
+    CLI::Option* changesOnly =
+        breaks->add_flag("--changes-only", breaksRequest.changesOnly, "Only the changes of stream; no levels");
+    changesOnly->excludes(silenceOption);
+    breaks->add_option("--edl", breaksRequest.edlPath, "Also write the breaks as an EDL (action 3)")->type_name("OUT");
+    breaks->add_option("--csv", breaksRequest.csvPath, "Also write the breaks as a CSV cut list")->type_name("OUT");
+    breaks->add_flag("--force", breaksRequest.force, "Replace the lists if they exist");
+    breaks->add_flag("-q,--quiet", quiet, "Print nothing on standard output and no progress; errors still show");
+    breaks->footer(
+        "Examples:\n  quorvane-cli breaks rec.ac3\n  quorvane-cli breaks rec.ac3 --changes-only --edl rec.edl\n"
+        "  quorvane-cli cut rec.ac3 --breaks --invert -o show.ac3");
+
     LevelsRequest levelsRequest;
     std::string perText = "1";
     CLI::App* levels = app.add_subcommand("levels", "Show the peak and RMS level of each second, or each slice.");
@@ -514,12 +594,12 @@ int RunCommandLine(int argc, char** argv) {
     if (split->parsed() && folder == kStreamName)
         return UsageError("-d -: split writes its parts as files into a folder, never to standard output; give -d "
                           "the folder for the parts (a folder named - is ./-)");
-    const bool manyRanges = range->count() > 0 || ranges->count() > 0;
+    const bool manyRanges = range->count() > 0 || ranges->count() > 0 || breaksOption->count() > 0;
     if (cut->parsed()) {
         if (!manyRanges && (each->count() > 0 || invert->count() > 0 || cutFolder->count() > 0))
-            return UsageError("--each, --invert and --dir go with --range or --ranges");
+            return UsageError("--each, --invert and --dir go with --range, --ranges or --breaks");
         if (!manyRanges && (from->count() == 0 || to->count() == 0))
-            return UsageError("cut needs --from and --to, or --range or --ranges");
+            return UsageError("cut needs --from and --to, or --range, --ranges or --breaks");
         if (segments.each && cutOutput->count() > 0 && output == kStreamName)
             return UsageError("-o -: cut --each writes each range to a file of its own in --dir DIR, never to "
                               "standard output");
@@ -567,6 +647,15 @@ int RunCommandLine(int argc, char** argv) {
         joinRequest.json = json;
         return RunJoin(joinRequest);
     }
+    if (breaks->parsed()) {
+        if (silenceOption->count() > 0) {
+            std::string error;
+            const std::optional<levels::SilenceOptions> silence = levels::ParseSilenceOptions(silenceText, &error);
+            breaksRequest.silenceDb = silence->thresholdDb;
+            breaksRequest.silenceTicks = silence->minimumTicks;
+        }
+        return RunBreaks(breaksRequest);
+    }
     if (levels->parsed()) {
         levelsRequest.perMilliseconds = Milliseconds(perText);
         return RunLevels(levelsRequest);
@@ -579,6 +668,10 @@ int RunCommandLine(int argc, char** argv) {
         segments.folder = folder;
         segments.force = force;
         segments.json = json;
+        if (fpsOption->count() > 0) {
+            std::string error;
+            segments.framesPerSecond = cutlist::ParseFrameRate(fpsText, &error).value_or(25.0);
+        }
         return RunSegments(segments);
     }
     if (cut->parsed()) return RunCut({source, output, Milliseconds(fromText), Milliseconds(toText), force, json});

@@ -52,6 +52,8 @@ struct SegmentRequest {
     std::string rangesFile;           // --ranges LIST.csv
     bool each = false;                // one file per range, into `folder`
     bool invert = false;              // what lies outside the ranges
+    bool breaks = false;              // --breaks: the breaks that `breaks` proposes
+    double framesPerSecond = 25.0;    // --fps: of a VDR marks list
     std::string outputPath;
     std::string folder;
     bool force = false;
@@ -86,6 +88,20 @@ struct LevelsRequest {
     std::int64_t perMilliseconds = 1000;  // the length of each slice
 };
 int RunLevels(const LevelsRequest& request);
+
+// breaks FILE [--json] [--silence LEVEL,LENGTH] [--changes-only]
+// [--edl OUT] [--csv OUT] (BreaksCommand.cpp).
+struct BreaksRequest {
+    std::string sourcePath;
+    bool json = false;
+    bool changesOnly = false;  // no levels: the changes of stream alone
+    double silenceDb = -50.0;
+    std::int64_t silenceTicks = 0;  // the shortest silence
+    std::string edlPath;  // the breaks as an EDL, when given
+    std::string csvPath;  // the breaks as a CSV cut list, when given
+    bool force = false;
+};
+int RunBreaks(const BreaksRequest& request);
 
 // repair FILE -o OUT (RepairCommand.cpp).
 struct RepairRequest {

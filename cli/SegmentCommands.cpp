@@ -19,6 +19,8 @@
 #include "cutlist/Excerpt.h"
 #include "cutlist/CutList.h"
 #include "cutlist/ListFile.h"
+#include "cutlist/ListFormats.h"
+#include "engine/BreakFinder.h"
 #include "engine/PathNames.h"
 #include "engine/SegmentPlanner.h"
 #include "engine/TimeUnits.h"
@@ -157,11 +159,19 @@ int RunSegments(const SegmentRequest& request) {
     if (!request.rangesFile.empty()) {
         const std::optional<std::string> text = ReadListFile(request.rangesFile);
         if (!text) return kExitFailed;
-        const cutlist::CutListResult list = cutlist::ParseCutList(*text);
+        const cutlist::RangeListResult list =
+            cutlist::ParseRangeList(*text, request.rangesFile, request.framesPerSecond);
         if (list.error) {
             Report(LineOf(request.rangesFile, list.error->line), list.error->what);
             return kExitFailed;
         }
+        if (list.skipped > 0)
+            Report(request.rangesFile,
+                   "note: " + Counted(list.skipped, "entry", "entries") +
+                       " of other actions skipped (only 0, cut, and 3, commercial break, are ranges)");
+        if (list.oddMarkLine > 0)
+            Report(LineOf(request.rangesFile, list.oddMarkLine),
+                   "note: the last mark has no mark to pair with; it is left out");
         for (const cutlist::CutRange& range : list.ranges) {
             segments.push_back({engine::TicksFromMilliseconds(range.startMilliseconds), 0, range.name});
             endMilliseconds.push_back(range.endMilliseconds);
@@ -174,10 +184,26 @@ int RunSegments(const SegmentRequest& request) {
         endMilliseconds.push_back(range.endMilliseconds);
         origins.push_back({"--range " + cutlist::Excerpt(text)});
     }
+    // With --breaks nothing is known before the walk: nothing is stated.
     Opened opened = OpenForJobCopying(request.sourcePath, StatedSegments(request, segments, endMilliseconds));
     if (!opened.source) return opened.status;
     const engine::Source& source = *opened.source;
     for (std::size_t i = 0; i < segments.size(); ++i) segments[i].endTick = EndTick(source, endMilliseconds[i]);
+    if (request.breaks) {
+        // The breaks are known only from the whole walk: they are cut as
+        // they are found, at the units where the stream changes.
+        const engine::BreakProposals proposals = engine::FindBreaks(source);
+        if (proposals.breaks.empty()) {
+            Report(source.path(), "no break found: the stream is " + proposals.programme +
+                                      " throughout; run quorvane-cli breaks for its silences");
+            return kExitFailed;
+        }
+        for (std::size_t i = 0; i < proposals.breaks.size(); ++i) {
+            const engine::ProposedBreak& proposal = proposals.breaks[i];
+            segments.push_back({proposal.span.startTick, proposal.span.endTick, {}});
+            origins.push_back({"break " + std::to_string(i + 1) + " (" + proposal.why + ")"});
+        }
+    }
 
     engine::SegmentJob job{segments, request.invert, request.each, request.outputPath, request.folder};
     const engine::SegmentPlan plan = engine::PlanSegments(source, job);

@@ -163,4 +163,17 @@ std::string SaveCutList(const std::vector<CutRange>& ranges) {
     return text;
 }
 
+std::string SaveEdl(const std::vector<CutRange>& ranges) {
+    std::string text;
+    const auto seconds = [](std::int64_t milliseconds) {
+        char field[48];
+        std::snprintf(field, sizeof field, "%lld.%03lld", static_cast<long long>(milliseconds / 1000),
+                      static_cast<long long>(milliseconds % 1000));
+        return std::string(field);
+    };
+    for (const CutRange& range : ranges)
+        text += seconds(range.startMilliseconds) + "\t" + seconds(range.endMilliseconds) + "\t3\n";
+    return text;
+}
+
 }  // namespace cutlist

@@ -54,6 +54,10 @@ CutListResult ParseCutList(std::string_view text);
 // The list as a CSV with a header line, which ParseCutList reads back as
 // it was (a name's line breaks become spaces).
 std::string SaveCutList(const std::vector<CutRange>& ranges);
+// The list as a Kodi/MPlayer EDL: "start end 3" a line, in seconds with
+// three decimals, each range a commercial break (action 3). Names are not
+// kept: an EDL has no place for them.
+std::string SaveEdl(const std::vector<CutRange>& ranges);
 
 // ---------------------------------------------------------------------------
 // Chapters: where each starts, and its name. They are split points.

@@ -1,19 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Bash completion for quorvane-cli: the commands, then each command's
-# options, files where a FILE, OUT, LIST.csv or CHAPTERS goes and folders
-# where a DIR goes; nothing where a TIME, N or range goes, which no list
-# could offer. It stands on bash alone: bash-completion loads it on demand
+# options, files where a FILE, OUT, LIST or CHAPTERS goes and folders
+# where a DIR goes; nothing where a TIME, N, FPS, range or silence goes,
+# which no list could offer. It stands on bash alone: bash-completion loads it on demand
 # from its completions folder, and `source` loads it by hand.
 
 # The options of each command, as `quorvane-cli COMMAND --help` lists them.
 _quorvane_cli_options() {
     case $1 in
     info | check) echo "-h --help --json -q --quiet" ;;
-    cut) echo "-h --help --from --to --range --ranges --each --invert -o --output -d --dir --force --json -q --quiet" ;;
+    cut) echo "-h --help --from --to --range --ranges --fps --breaks --each --invert -o --output -d --dir --force --json -q --quiet" ;;
     split) echo "-h --help --parts --every --at --chapters -d --dir --force --json -q --quiet" ;;
     delay) echo "-h --help --by -o --output --force --json -q --quiet" ;;
     repair | join) echo "-h --help -o --output --force --json -q --quiet" ;;
     levels) echo "-h --help --json --per -q --quiet" ;;
+    breaks) echo "-h --help --json --silence --changes-only --edl --csv --force -q --quiet" ;;
     esac
 }
 
@@ -37,7 +38,7 @@ _quorvane_cli() {
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "-h --help --version" -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W "info check cut split delay repair join levels" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "info check cut split delay repair join levels breaks" -- "$cur")
         fi
         return 0
     fi
@@ -46,9 +47,9 @@ _quorvane_cli() {
     options=$(_quorvane_cli_options "${COMP_WORDS[1]}")
     [[ -n $options ]] || return 0
     case $prev in
-    -o | --output | --ranges | --chapters) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
+    -o | --output | --ranges | --chapters | --edl | --csv) mapfile -t COMPREPLY < <(compgen -f -- "$cur") ;;
     -d | --dir) mapfile -t COMPREPLY < <(compgen -d -- "$cur") ;;
-    --from | --to | --range | --by | --parts | --every | --at | --per) ;;
+    --from | --to | --range | --by | --parts | --every | --at | --per | --fps | --silence) ;;
     *)
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -85,7 +85,8 @@ expect "chapters.txt" split film.ac3 --chapters ch
 expect "parts" split film.ac3 -d ''
 expect "parts" cut film.ac3 --each --dir = ''
 expect "parts" split film.ac3 --dir = p
-for value in --from --to --range --by --parts --every --at --per; do
+expect "scenes.csv" breaks film.ac3 --edl s
+for value in --from --to --range --by --parts --every --at --per --fps --silence; do
     expect "" cut film.ac3 "$value" ''
 done
 # After a value, options and files again.

@@ -33,7 +33,7 @@ done
 # section NAME: the text of one section, up to the next.
 section() { awk -v name="$1" '/^\.SH /{ s = $0; gsub(/"/, "", s); on = (s == ".SH " name); next } on' "$page"; }
 
-for command in info check cut split delay repair join levels; do
+for command in info check cut split delay repair join levels breaks; do
     section COMMANDS | grep -q "^$command FILE" || fail "COMMANDS does not show $command"
 done
 for status in 0 1 2 '128\+N' 130 141; do
@@ -61,7 +61,7 @@ shown() { awk -v name="$1" '/^[A-Z]/{ on = ($0 == name); next } on' "$rendered" 
 # Each synopsis help2man put in COMMANDS starts a line of its own on screen
 # (its first three words and the blank after them, which tell cut's forms
 # apart), rather than running on from the line before.
-section COMMANDS | grep -E '^(info|check|cut|split|delay|repair|join|levels) FILE' | sed 's/\\f[BIRP]//g; s/\\-/-/g' |
+section COMMANDS | grep -E '^(info|check|cut|split|delay|repair|join|levels|breaks) FILE' | sed 's/\\f[BIRP]//g; s/\\-/-/g' |
     cut -d' ' -f1-3 | {
     bad=0
     while IFS= read -r start; do

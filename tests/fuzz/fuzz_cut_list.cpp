@@ -1,13 +1,15 @@
-// Cut lists and chapter files from any text: the parsers never crash, an
-// error always names a line of the text, a list read is saved and read back
-// as it was (a name's line breaks as spaces), every accepted time written
-// back as a clock reads as the same time, and chapters come out in order.
+// Cut lists, the lists of other tools and chapter files from any text: the
+// parsers never crash, an error always names a line of the text, a list
+// read is saved and read back as it was (a name's line breaks as spaces;
+// as an EDL, its times), every accepted time written back as a clock reads
+// as the same time, and chapters come out in order.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "cutlist/CutList.h"
+#include "cutlist/ListFormats.h"
 #include "FuzzCheck.h"
 
 namespace {
@@ -41,6 +43,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             CHECK(again.ranges[i].endMilliseconds == list.ranges[i].endMilliseconds);
             CHECK(again.ranges[i].name == name);
             CHECK(list.ranges[i].line >= 1 && list.ranges[i].line <= Lines(text));
+        }
+    }
+
+    for (const char* name : {"list", "rec.edl", "marks", "rec.txt"}) {
+        const cutlist::RangeListResult ranges = cutlist::ParseRangeList(text, name);
+        CheckError(ranges.error, text);
+        if (ranges.error) {
+            CHECK(ranges.ranges.empty());
+            continue;
+        }
+        const cutlist::RangeListResult edl = cutlist::ParseRangeList(cutlist::SaveEdl(ranges.ranges), "x.edl");
+        CHECK(!edl.error);
+        CHECK(edl.ranges.size() == ranges.ranges.size());
+        for (std::size_t i = 0; i < ranges.ranges.size() && i < edl.ranges.size(); ++i) {
+            CHECK(ranges.ranges[i].startMilliseconds >= 0);
+            CHECK(edl.ranges[i].startMilliseconds == ranges.ranges[i].startMilliseconds);
+            CHECK(edl.ranges[i].endMilliseconds == ranges.ranges[i].endMilliseconds);
         }
     }
 

@@ -620,6 +620,33 @@ TEST(SegmentFiles, ChaptersBecomeSegmentsToTheNextChapterAndBadFilesGiveNone) {
     }
 }
 
+// Load list... reads the lists of other tools as --ranges does: an EDL's
+// commercial breaks, a frame list's frames and VDR's pairs of marks.
+TEST(SegmentFiles, ListsOfOtherToolsLoadAsSegments) {
+    test::TempFolder temp;
+    struct Case {
+        const char* file;
+        std::string text;
+        std::vector<std::pair<std::int64_t, std::int64_t>> milliseconds;
+    };
+    const Case cases[] = {
+        {"rec.edl", "12.8 19.52 3\n20 21 1\n30 40.5 0\n", {{12800, 19520}, {30000, 40500}}},
+        {"rec.txt", "FILE PROCESSING COMPLETE 1000 FRAMES AT 2500\n-----\n320 488\n", {{12800, 19520}}},
+        {"marks", "0:00:12.20 start\n0:00:19.13 end\n", {{12800, 19520}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        fixtures::WriteFile(temp / c.file, Bytes(c.text.begin(), c.text.end()));
+        const application::SegmentFileResult loaded = application::LoadCutListFile(temp / c.file);
+        ASSERT_EQ(loaded.error, application::SegmentFileResult::Error::None) << loaded.what;
+        ASSERT_EQ(loaded.segments.size(), c.milliseconds.size());
+        for (std::size_t i = 0; i < c.milliseconds.size(); ++i) {
+            EXPECT_EQ(loaded.segments[i].startTick, engine::TicksFromMilliseconds(c.milliseconds[i].first));
+            EXPECT_EQ(loaded.segments[i].endTick, engine::TicksFromMilliseconds(c.milliseconds[i].second));
+        }
+    }
+}
+
 TEST(SegmentFiles, ACutListSavedReadsBackAsTheSameSegments) {
     using segments::Range;
     test::TempFolder temp;
