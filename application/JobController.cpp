@@ -37,6 +37,21 @@ JobOutcome JobController::Run(const TimedPartsForm& form) { return RunForm(form)
 JobOutcome JobController::Run(const DelayForm& form) { return RunForm(form); }
 JobOutcome JobController::Run(const SegmentsForm& form) { return RunForm(form); }
 
+// Why a split's part would hold no frame; nothing for the other jobs,
+// whose message says it all.
+template <typename Form>
+std::string EmptyPartReason(const engine::Source&, const Form&) {
+    return {};
+}
+template <>
+std::string EmptyPartReason(const engine::Source& source, const EqualPartsForm& form) {
+    return engine::EqualPartsRefusal(source, form.count);
+}
+template <>
+std::string EmptyPartReason(const engine::Source& source, const TimedPartsForm& form) {
+    return engine::TimedPartsRefusal(source, form.partTicks);
+}
+
 template <typename Form>
 JobOutcome JobController::RunForm(const Form& form) {
     JobOutcome outcome = Attempt(form);
@@ -77,6 +92,7 @@ JobOutcome JobController::Attempt(const Form& form) {
         outcome.segment = segmentPlan.segment;
         outcome.other = segmentPlan.other;
         if (planned.output < planned.plan.outputs.size()) outcome.path = planned.plan.outputs[planned.output].path;
+        if (planned.error == engine::PlanError::EmptyRange) outcome.reason = EmptyPartReason(*source, form);
         return outcome;
     }
     outcome.plan = std::move(planned.plan);

@@ -32,6 +32,9 @@ struct JobOutcome {
     Result result = Result::Written;
     engine::PlanError refusal = engine::PlanError::None;
     std::string path;  // for Refused: the output the refusal concerns, if any
+    // For Refused splits whose part would hold no frame: the engine's
+    // reason, in words, which the front end gives after its own message.
+    std::string reason;
     // For Refused segments: the segment the refusal concerns, from 0, and
     // for SegmentsOverlap the one listed before it that it overlaps.
     std::size_t segment = 0;

@@ -253,8 +253,6 @@ std::vector<engine::StatedOutput> EqualParts(const std::string& sourcePath, long
     return parts;
 }
 
-std::string PartsWord(long long count) { return Counted(count, "part", "parts"); }
-
 }  // namespace
 
 int RunCut(const CutRequest& request) {
@@ -287,9 +285,7 @@ int RunSplit(const SplitRequest& request) {
         Opened opened = OpenForJobCopying(request.sourcePath, EqualParts(request.sourcePath, count, request.folder));
         if (!opened.source) return opened.status;
         const engine::Source& source = *opened.source;
-        const std::string refusal = "cannot be split into " + PartsWord(count) +
-                                    " of about equal size: one would hold no frame (it has " +
-                                    Counted(source.unitCount(), "frame", "frames") + ")";
+        const std::string refusal = engine::EqualPartsRefusal(source, count);
         return RunPlanned(source, engine::PlanEqualParts(source, count, request.folder), request.force,
                           request.json, refusal, {}, {}, &opened.drafts);
     }
@@ -297,9 +293,7 @@ int RunSplit(const SplitRequest& request) {
     if (!opened.source) return kExitFailed;
     const engine::Source& source = *opened.source;
     const std::int64_t partTicks = engine::TicksFromMilliseconds(*request.everyMilliseconds);
-    const std::string refusal = "cannot be split every " + engine::FormatClockMs(partTicks) +
-                                ": a part would hold no frame (a frame lasts " +
-                                engine::FormatClockMs(source.unitTicks()) + ")";
+    const std::string refusal = engine::TimedPartsRefusal(source, partTicks);
     return RunPlanned(source, engine::PlanPartsByDuration(source, partTicks, request.folder), request.force,
                       request.json, refusal);
 }

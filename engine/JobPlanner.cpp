@@ -3,6 +3,7 @@
 #include "engine/OutputWriter.h"
 #include "engine/PartNames.h"
 #include "engine/PathNames.h"
+#include "engine/TimeUnits.h"
 
 namespace engine {
 
@@ -122,6 +123,25 @@ PlanResult CheckPlan(const Source& source, PlanResult planned) {
         }
     }
     return planned;
+}
+
+namespace {
+
+std::string Counted(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 || count == -1 ? one : many);
+}
+
+}  // namespace
+
+std::string EqualPartsRefusal(const Source& source, long long count) {
+    return "cannot be split into " + Counted(count, "part", "parts") +
+           " of about equal size: one would hold no frame (it has " +
+           Counted(source.unitCount(), "frame", "frames") + ")";
+}
+
+std::string TimedPartsRefusal(const Source& source, std::int64_t partTicks) {
+    return "cannot be split every " + FormatClockMs(partTicks) + ": a part would hold no frame (a frame lasts " +
+           FormatClockMs(source.unitTicks()) + ")";
 }
 
 }  // namespace engine

@@ -96,6 +96,14 @@ PlanResult PlanPartsByDuration(const Source& source, std::int64_t partTicks,
 // exists and is not a regular file.
 PlanResult CheckPlan(const Source& source, PlanResult planned);
 
+// Why a split is refused when a part would hold no frame, in the words
+// both programs give after their own:
+// "cannot be split into 5 parts of about equal size: one would hold no
+// frame (it has 3 frames)", "cannot be split every 00:00:00.001: a part
+// would hold no frame (a frame lasts 00:00:00.032)".
+std::string EqualPartsRefusal(const Source& source, long long count);
+std::string TimedPartsRefusal(const Source& source, std::int64_t partTicks);
+
 // The number of parts of `partTicks` each that cover the source.
 long long DurationPartCount(const Source& source, std::int64_t partTicks);
 

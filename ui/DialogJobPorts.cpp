@@ -223,7 +223,13 @@ void DialogJobPorts::ShowOutcome(const application::JobOutcome& outcome) {
         if (outcome.job == application::JobKind::Segments && ShowSegmentRefusal(dialog_, outcome)) return;
         // Parts of a length that holds no unit are worded as the split of
         // an end not after its beginning; every other job's empty output as
-        // a split that cannot be made.
+        // a split that cannot be made. A split says why after that.
+        if (!outcome.reason.empty()) {
+            ShowMessageText(dialog_,
+                            outcome.job == application::JobKind::TimedParts ? kCannotSplitEndNotAfterBegin : kCannotSplit,
+                            {}, "\n\nThe AC3 file " + outcome.reason + ".");
+            return;
+        }
         ShowPlanError(dialog_, outcome.refusal, outcome.path,
                       outcome.job == application::JobKind::TimedParts ? kCannotSplitEndNotAfterBegin : kCannotSplit);
         return;
