@@ -154,11 +154,16 @@ float SampleAt(const AVFrame* frame, int channel, int i) {
     }
 }
 
+// Units decoded between two looks at the cancel flag: well under a
+// millisecond of decoding.
+constexpr std::int64_t kUnitsBetweenCancelChecks = 16;
+
 // A chunk of units, decoded into the sums of the slices it covers.
 class ChunkWork {
 public:
-    ChunkWork(const engine::Source& source, const AVCodec* codec, int fd, std::int64_t sliceTicks, bool loudness)
-        : source_(source), codec_(codec), fd_(fd), sliceTicks_(sliceTicks), loudness_(loudness) {}
+    ChunkWork(const engine::Source& source, const AVCodec* codec, int fd, std::int64_t sliceTicks, bool loudness,
+              const std::atomic<bool>* cancel)
+        : source_(source), codec_(codec), fd_(fd), sliceTicks_(sliceTicks), loudness_(loudness), cancel_(cancel) {}
 
     // Units [first, last). Returns Error::None, with the slices' sums from
     // `firstSlice` on in `sums`.
@@ -193,6 +198,13 @@ public:
         *firstSlice = index.UnitTime(first) / sliceTicks_;
         sums->assign(static_cast<std::size_t>((index.UnitTime(last) - 1) / sliceTicks_ - *firstSlice + 1), ChunkSums{});
         for (std::int64_t unit = from; unit < last; ++unit) {
+            // A chunk of a long source takes a while: the cancel is looked
+            // at every few units, so that closing never waits for it.
+            if (unit % kUnitsBetweenCancelChecks == 0 && cancel_ != nullptr &&
+                cancel_->load(std::memory_order_relaxed)) {
+                decoder_.reset();
+                return Error::Cancelled;
+            }
             const std::int64_t unitBegin = index.UnitStart(unit) - begin;
             const std::int64_t unitEnd = (unit + 1 >= source_.unitCount() ? source_.size() : index.UnitStart(unit + 1)) - begin;
             const bool counted = unit >= first;
@@ -295,6 +307,7 @@ private:
     const int fd_;
     const std::int64_t sliceTicks_;
     const bool loudness_;
+    const std::atomic<bool>* cancel_;
     std::vector<std::uint8_t> bytes_;
     std::unique_ptr<Decoder> decoder_;
     std::unique_ptr<LoudnessMeter> meter_;
@@ -375,7 +388,7 @@ Result Measure(const engine::Source& source, const Options& options) {
         } else if (!(engine::IdentityOf(fd) == source.identity())) {
             failed = Error::Changed;
         }
-        ChunkWork chunkWork(source, codec, fd, sliceTicks, options.loudness);
+        ChunkWork chunkWork(source, codec, fd, sliceTicks, options.loudness, options.cancel);
         std::vector<ChunkSums> sums;
         std::int64_t mine = 0;
         while (failed == Error::None) {

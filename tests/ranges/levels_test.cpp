@@ -10,7 +10,10 @@
 #include "engine/Source.h"
 #include "levels/Levels.h"
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -168,6 +171,32 @@ TEST_F(LevelsTest, ASourceTheDecoderCannotReadIsAnError) {
     const levels::Result counted = levels::Measure(*Make("few.ac3", few));
     EXPECT_EQ(counted.error, levels::Error::None);
     EXPECT_EQ(counted.undecoded, 3);
+}
+
+// A cancel stops a chunk where it is: closing the window never waits for a
+// long chunk to be measured to its end. One chunk of many minutes, one
+// thread, cancelled soon after it began: it reports nothing.
+TEST_F(LevelsTest, ACancelStopsAChunkWhereItIs) {
+    const Bytes minute = fixtures::FramesOfMedia("noise51-448.ac3", 0, 1500);
+    Bytes bytes;
+    for (int i = 0; i < 20; ++i) bytes.insert(bytes.end(), minute.begin(), minute.end());
+    const auto source = Make("long.ac3", bytes);
+    ASSERT_TRUE(source);
+    std::atomic<bool> cancel{false};
+    std::atomic<int> chunks{0};
+    levels::Options options;
+    options.threads = 1;
+    options.chunkUnits = source->unitCount();
+    options.cancel = &cancel;
+    options.onChunk = [&](const levels::ChunkReport&) { ++chunks; };
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        cancel = true;
+    });
+    const levels::Result result = levels::Measure(*source, options);
+    canceller.join();
+    EXPECT_EQ(result.error, levels::Error::Cancelled);
+    EXPECT_EQ(chunks.load(), 0);
 }
 
 TEST_F(LevelsTest, ARangeIsMeasuredFromItsFocusChunkByChunk) {
