@@ -43,13 +43,23 @@ gint64 DiscoverDuration(const gchar* uri) {
 // The sink pictures go to, of the program's choosing rather than whatever
 // autovideosink picks (some sinks it may pick, DirectFB's among them, crash
 // without a display): X11's where there is a display, for the preview
-// window to take; where there is none, a sink that shows nothing but keeps
-// the picture in time with the sound.
+// window to take (XVideo's where the display has it); where there is none,
+// a sink that shows nothing but keeps the picture in time with the sound.
 GstElement* MakeVideoSink() {
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
-        for (const char* name : {"xvimagesink", "ximagesink"})
-            if (GstElement* sink = gst_element_factory_make(name, nullptr)) return sink;
+        for (const char* name : {"xvimagesink", "ximagesink"}) {
+            GstElement* sink = gst_element_factory_make(name, nullptr);
+            if (sink == nullptr) continue;
+            // A sink that cannot reach the display (an X server without
+            // XVideo) fails to get ready: the next is tried.
+            if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS) {
+                gst_element_set_state(sink, GST_STATE_NULL);
+                return sink;
+            }
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(gst_object_ref_sink(sink));
+        }
     }
     GstElement* sink = gst_element_factory_make("fakesink", nullptr);
     if (sink != nullptr) g_object_set(sink, "sync", TRUE, nullptr);
