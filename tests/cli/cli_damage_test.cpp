@@ -118,13 +118,7 @@ TEST_P(DamagedRecordingCliTest, InfoCheckAndRepairKeepTheRecordedTimeline) {
     EXPECT_EQ(DecodedByGstreamer(repaired), samples);
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, DamagedRecordingCliTest,
-                         ::testing::Values("noise51-448.ac3", "noise44.ac3", "noise51.ec3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Recordings, DamagedRecordingCliTest, ::testing::ValuesIn(fixtures::kDamagedRecordings),
+                         fixtures::TestNameOf);
 
 }  // namespace

@@ -123,11 +123,7 @@ Capture MakeCapture(unsigned seed, const std::string& extension, const std::stri
 class BreaksTest : public ::testing::Test {
 protected:
     std::shared_ptr<const engine::Source> Open(const std::string& name, const Bytes& bytes) {
-        const std::string path = temp_ / name;
-        fixtures::WriteFile(path, bytes);
-        engine::OpenResult opened = engine::OpenSource(path);
-        EXPECT_TRUE(opened.source) << name << ": open error " << static_cast<int>(opened.error);
-        return opened.source;
+        return fixtures::WrittenAndOpened(temp_ / name, bytes);
     }
     fixtures::TempFolder temp_;
 };

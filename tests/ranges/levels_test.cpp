@@ -37,11 +37,7 @@ Bytes SilenceLike(const std::string& media, std::size_t count) {
 class LevelsTest : public ::testing::Test {
 protected:
     std::shared_ptr<const engine::Source> Make(const std::string& name, const Bytes& bytes) {
-        const std::string path = temp_ / name;
-        fixtures::WriteFile(path, bytes);
-        engine::OpenResult opened = engine::OpenSource(path);
-        EXPECT_TRUE(opened.source) << name << ": open error " << static_cast<int>(opened.error);
-        return opened.source;
+        return fixtures::WrittenAndOpened(temp_ / name, bytes);
     }
     fixtures::TempFolder temp_;
 };

@@ -8,9 +8,11 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine/ByteSource.h"
 #include "engine/Crc16.h"
 #include "engine/FrameHeader.h"
+#include "engine/Source.h"
 #include "engine/TimeUnits.h"
 
 namespace fixtures {
@@ -220,6 +223,25 @@ inline BruteForceWalk WalkByBytes(const Bytes& bytes) {
         ++offset;
     }
     return walk;
+}
+
+// `bytes` written to `path` and opened as a source; null, failing the
+// test, when it does not open.
+inline std::shared_ptr<const engine::Source> WrittenAndOpened(const std::string& path, const Bytes& bytes) {
+    WriteFile(path, bytes);
+    engine::OpenResult opened = engine::OpenSource(path);
+    EXPECT_TRUE(opened.source) << path << ": open error " << static_cast<int>(opened.error);
+    return opened.source;
+}
+
+// The recordings damaged every way at once: AC3 at 48 kHz in 5.1, AC3 at
+// 44.1 kHz, E-AC3 in 5.1; and a media name as a test's name.
+inline constexpr const char* kDamagedRecordings[] = {"noise51-448.ac3", "noise44.ac3", "noise51.ec3"};
+inline std::string TestNameOf(const ::testing::TestParamInfo<const char*>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 // A recording damaged as recordings are, every way at once: a frame whose

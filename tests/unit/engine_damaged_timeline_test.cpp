@@ -102,14 +102,8 @@ TEST_P(DamagedTimeline, EveryUnitKeepsTheTimeItWasRecordedAt) {
                            damaged.original.begin() + static_cast<std::ptrdiff_t>(recordedBegin)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, DamagedTimeline,
-                         ::testing::Values("noise51-448.ac3", "noise44.ac3", "noise51.ec3"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Recordings, DamagedTimeline, ::testing::ValuesIn(fixtures::kDamagedRecordings),
+                         fixtures::TestNameOf);
 
 // Junk holds time only where it stands for whole units of the stream on
 // both sides: not between two streams, not of another length.
