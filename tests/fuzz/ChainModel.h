@@ -5,7 +5,6 @@
 // engine's walk must give exactly.
 #pragma once
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -178,10 +177,11 @@ inline std::vector<std::int64_t> DamagedUnitStarts(const FrameHeader& b, std::in
     const std::int64_t large = 2 * engine::kAc3FrameSizeWords[b.frmsizecod / 2 * 2 + 1][b.fscod];
     std::int64_t count = length / small;
     if (small != large) {
-        // length / (kbit/s x 1000 x 1536 / (8 x 44100)) bytes a frame, rounded.
-        const double frames = static_cast<double>(length) * 8 * 44100 /
-                              (static_cast<double>(engine::kAc3BitRateKbps[b.frmsizecod / 2]) * 1000 * 1536);
-        count = static_cast<std::int64_t>(std::floor(frames + 0.5));
+        // length / (kbit/s x 1000 x 1536 / (8 x 44100)) bytes a frame, to
+        // the nearest, a half up.
+        const __int128 numerator = static_cast<__int128>(length) * 8 * 44100 * 2;
+        const __int128 frame = static_cast<__int128>(engine::kAc3BitRateKbps[b.frmsizecod / 2]) * 1000 * 1536;
+        count = static_cast<std::int64_t>((numerator / frame + 1) / 2);
     }
     if (count <= 0) return {};
     const std::int64_t longOnes = (length - count * small) / std::max<std::int64_t>(1, large - small);
