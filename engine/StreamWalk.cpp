@@ -154,7 +154,8 @@ private:
             unit_->shape.Add(header);
             unit_->end += header.frameBytes;
         }
-        const std::int64_t tick = unit_ ? unit_->tick : nextTick_;
+        // A frame that starts no unit lies in the last unit, whole or damaged.
+        const std::int64_t tick = unit_ ? unit_->tick : lastUnitTick_;
         if (truncated) {
             walk_.frameBytes += size_ - offset;
             Add(StreamProblem::Kind::Truncated, offset, size_ - offset, tick);
@@ -213,6 +214,7 @@ private:
     void AddDamagedUnit(StreamProblem::Kind kind, std::int64_t offset, std::int64_t length, const FrameHeader& timed) {
         walk_.index.AddUnit(offset, timed);
         lastUnitHeader_ = timed;
+        lastUnitTick_ = nextTick_;
         Add(kind, offset, length, nextTick_);
         nextTick_ += UnitTicksOf(timed);
         walk_.damagedDataBytes += DataBytesIn(offset, offset + length);
@@ -237,6 +239,7 @@ private:
                                header, UnitShape(header)});
         walk_.index.AddUnit(offset, header);
         lastUnitHeader_ = header;
+        lastUnitTick_ = nextTick_;
         nextTick_ += UnitTicksOf(header);
     }
 
@@ -249,7 +252,7 @@ private:
         if (!unit_) return;
         if (!unit_->broken || unit_->shape.kind().syntax == Syntax::Ac3) {
             const bool changes = lastWhole_ && StreamChanges(*lastWhole_, unit_->shape);
-            if (changes && !UnitCrcsHold(unit_->offset)) {
+            if (changes && !UnitCrcsHold(*unit_)) {
                 unit_.reset();
                 return;
             }
@@ -265,10 +268,16 @@ private:
         unit_.reset();
     }
 
-    // Whether the CRCs of every whole frame of the unit at `offset` hold.
-    bool UnitCrcsHold(std::int64_t offset) {
-        for (const Frame& frame : FramesOfUnit(reader_, offset))
-            if (!reader_.CrcHolds(frame.offset, frame.header)) return false;
+    // Whether the CRCs of every whole frame of the unit hold: the frames
+    // one after the other from its start to its end (a truncated last frame
+    // has none to test).
+    bool UnitCrcsHold(const OpenUnit& unit) {
+        for (std::int64_t at = unit.offset; at < unit.end;) {
+            const std::optional<FrameHeader> header = reader_.HeaderAt(at);
+            if (!header || at + header->frameBytes > size_) break;
+            if (!reader_.CrcHolds(at, *header)) return false;
+            at += header->frameBytes;
+        }
         return true;
     }
 
@@ -303,6 +312,7 @@ private:
     std::optional<OpenUnit> unit_;
     std::optional<UnitShape> lastWhole_;
     std::optional<FrameHeader> lastUnitHeader_;  // what the last unit was timed by
+    std::int64_t lastUnitTick_ = 0;              // and its time
     std::int64_t nextTick_ = 0;  // the time of the next unit to start
     std::int64_t nextReport_ = 0;
 };

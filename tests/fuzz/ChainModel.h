@@ -225,12 +225,14 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
     std::vector<UnitMakeup> makeups;
     std::vector<std::size_t> waiting;  // damage that takes the time of the next unit
     bool gap = false;                  // damage since the current unit started
+    bool open = false;                 // the last makeup is the unit the walk is in: no damaged unit since
     auto dataBytes = [&](std::int64_t from, std::int64_t length) {
         for (std::int64_t p = from; p < from + length; ++p)
             if (!inHole(p)) ++stream.damagedDataBytes;
     };
     // A unit damage stands in for, which holds the time `timed` gives it.
-    auto damagedUnit = [&](Kind kind, std::int64_t offset, std::int64_t length, const FrameHeader& timed) {
+    // `timed` is a copy: it may be a unit of the list the unit goes into.
+    auto damagedUnit = [&](Kind kind, std::int64_t offset, std::int64_t length, FrameHeader timed) {
         for (std::size_t i : waiting) stream.problems[i].tick = stream.duration;
         waiting.clear();
         stream.units.push_back({offset, stream.duration, timed});
@@ -246,6 +248,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
             damagedUnit(Kind::Short, e.offset, e.length, stream.units.empty() ? e.header : stream.units.back().header);
             ++stream.breaks;
             gap = true;
+            open = false;
             continue;
         }
         // Junk right after a whole unit, before a unit of the same stream,
@@ -262,6 +265,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
                 }
                 ++stream.breaks;
                 gap = true;
+                open = false;
                 continue;
             }
         }
@@ -271,7 +275,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
                                        e.length, 0});
             dataBytes(e.offset, e.length);
             ++stream.breaks;
-            if (!makeups.empty()) makeups.back().broken = true;
+            if (open) makeups.back().broken = true;
             gap = true;
             continue;
         }
@@ -291,6 +295,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
             m.frames = 1;
             m.crcFails = !e.truncated && !model.CrcHolds(e.offset, e.header);
             makeups.push_back(m);
+            open = true;
             gap = false;
             stream.duration += UnitTicks(e.header);
         } else if (!gap) {
@@ -307,7 +312,7 @@ inline ModelStream ReadStream(const Model& model, const std::vector<ChainElement
         const std::int64_t tick = stream.units.back().tick;
         if (e.truncated) {
             stream.problems.push_back({Kind::Truncated, e.offset, e.length, tick});
-            makeups.back().broken = true;
+            if (open) makeups.back().broken = true;
         } else if (crcs && !model.CrcHolds(e.offset, e.header)) {
             stream.problems.push_back({Kind::Crc, e.offset, e.length, tick});
         }
